@@ -1,0 +1,38 @@
+# Shared build rules of the project.
+
+# Include roots: platform headers as "rtl/...", module headers as "catalog/...".
+set(KESP_PLATFORM_INCLUDE ${CMAKE_SOURCE_DIR}/platform)
+set(KESP_MODULE_INCLUDE ${CMAKE_SOURCE_DIR}/module)
+
+# A library of the module or the plug-in: one export, everything else hidden, and no
+# STB_GNU_UNIQUE symbols so that FreeLibrary really unloads it.
+function(kesp_hidden_library target)
+    set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden
+                                               VISIBILITY_INLINES_HIDDEN ON)
+    target_compile_options(${target} PRIVATE -fno-gnu-unique)
+endfunction()
+
+# kesp_add_test(<name> [QT] SOURCES ... LIBS ...): one GoogleTest executable, one CTest test.
+# Every case runs with its own kesp root under the test's folder (see tests/common).
+function(kesp_add_test name)
+    cmake_parse_arguments(T "QT" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    if(T_QT)
+        target_link_libraries(${name} PRIVATE kesp_testmain_qt)
+    else()
+        target_link_libraries(${name} PRIVATE kesp_testmain)
+    endif()
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "KESP_ROOT=${CMAKE_BINARY_DIR}/test-roots/${name};QT_QPA_PLATFORM=offscreen;KESP_STAGE_ROOT=${KESP_STAGE_ROOT};KESP_SOURCE_DIR=${CMAKE_SOURCE_DIR};KESP_BINARY_DIR=${CMAKE_BINARY_DIR}"
+        TIMEOUT 900)
+endfunction()
+
+# kesp_add_bench(<name> SOURCES ... LIBS ...)
+function(kesp_add_bench name)
+    cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${B_SOURCES})
+    target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
+endfunction()

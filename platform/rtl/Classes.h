@@ -1,0 +1,142 @@
+// Streams: files and memory, with little-endian reads and writes. Every failing open, read, write
+// or close raises EInOutError with a message that names the file.
+#pragma once
+
+#include "rtl/System.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace rtl {
+
+// Turns a path as the system writes it (a Windows path such as "c:\kesp\ini\Conf.ini") into a
+// native path. The operating-system layer installs its drive mapping here when it loads; without
+// it, backslashes become slashes and the text is taken as UTF-8.
+using NativePathResolver = std::function<std::string(const UnicodeString&)>;
+void SetNativePathResolver(NativePathResolver resolver);
+std::string NativePath(const UnicodeString& path);
+
+enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
+
+class TStream {
+public:
+    virtual ~TStream() = default;
+
+    // Reads up to count bytes; returns how many were read (0 at the end).
+    virtual std::size_t Read(void* buffer, std::size_t count) = 0;
+    virtual std::size_t Write(const void* buffer, std::size_t count) = 0;
+    virtual int64_t Seek(int64_t offset, TSeekOrigin origin) = 0;
+
+    int64_t Position() { return Seek(0, TSeekOrigin::soCurrent); }
+    void SetPosition(int64_t position) { Seek(position, TSeekOrigin::soBeginning); }
+    virtual int64_t Size();
+    int64_t Remaining() { return Size() - Position(); }
+
+    // Exactly count bytes or EInOutError.
+    void ReadBuffer(void* buffer, std::size_t count);
+    void WriteBuffer(const void* buffer, std::size_t count);
+
+    uint8_t ReadUInt8();
+    int8_t ReadInt8();
+    uint16_t ReadUInt16();
+    int16_t ReadInt16();
+    uint32_t ReadUInt32();
+    int32_t ReadInt32();
+    int64_t ReadInt64();
+    double ReadDouble();
+    std::vector<uint8_t> ReadBytes(std::size_t count);
+
+    void WriteUInt8(uint8_t v);
+    void WriteInt8(int8_t v);
+    void WriteUInt16(uint16_t v);
+    void WriteInt16(int16_t v);
+    void WriteUInt32(uint32_t v);
+    void WriteInt32(int32_t v);
+    void WriteInt64(int64_t v);
+    void WriteDouble(double v);
+    void WriteBytes(const std::vector<uint8_t>& bytes);
+
+    // Copies count bytes (all the rest when count is 0) from source at its position.
+    int64_t CopyFrom(TStream& source, int64_t count);
+
+protected:
+    // What error messages call this stream: the file's path, or "memory".
+    virtual UnicodeString DisplayName() const = 0;
+};
+
+// File open modes, as the platform's file stream has them.
+enum : uint16_t {
+    fmOpenRead = 0x0000,
+    fmOpenWrite = 0x0001,
+    fmOpenReadWrite = 0x0002,
+    fmCreate = 0xFF00, // create or truncate, read and write
+};
+
+class TFileStream : public TStream {
+public:
+    TFileStream(const UnicodeString& path, uint16_t mode);
+    ~TFileStream() override; // closes; a failing close in the destructor is swallowed
+    TFileStream(const TFileStream&) = delete;
+    TFileStream& operator=(const TFileStream&) = delete;
+
+    std::size_t Read(void* buffer, std::size_t count) override;
+    std::size_t Write(const void* buffer, std::size_t count) override;
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+    // Flushes and closes now, raising EInOutError when that fails.
+    void Close();
+    const UnicodeString& FileName() const { return FFileName; }
+
+protected:
+    UnicodeString DisplayName() const override { return FFileName; }
+
+private:
+    UnicodeString FFileName;
+    std::FILE* FFile = nullptr;
+};
+
+class TMemoryStream : public TStream {
+public:
+    TMemoryStream() = default;
+    explicit TMemoryStream(std::vector<uint8_t> data);
+
+    std::size_t Read(void* buffer, std::size_t count) override;
+    std::size_t Write(const void* buffer, std::size_t count) override;
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+    int64_t Size() override { return static_cast<int64_t>(FData.size()); }
+    void SetSize(int64_t size);
+    void Clear();
+
+    const std::vector<uint8_t>& Data() const { return FData; }
+    std::vector<uint8_t>& Data() { return FData; }
+    void LoadFromFile(const UnicodeString& path);
+    void SaveToFile(const UnicodeString& path) const;
+    void LoadFromStream(TStream& source);
+    void SaveToStream(TStream& target) const;
+
+protected:
+    UnicodeString DisplayName() const override { return u"memory"; }
+
+private:
+    std::vector<uint8_t> FData;
+    std::size_t FPosition = 0;
+};
+
+// A list of texts, as the platform's string list: lines of a text file and the like.
+class TStringList {
+public:
+    std::vector<UnicodeString> Strings;
+    int32_t Count() const { return static_cast<int32_t>(Strings.size()); }
+    void Add(const UnicodeString& s) { Strings.push_back(s); }
+    void Clear() { Strings.clear(); }
+    // Lines separated by CR LF, LF or CR; a UTF-8 or UTF-16 byte-order mark is honoured, else the
+    // ANSI code page.
+    void LoadFromFile(const UnicodeString& path);
+    // Lines joined by CR LF, written in the ANSI code page.
+    void SaveToFile(const UnicodeString& path) const;
+    UnicodeString Text() const;
+};
+
+} // namespace rtl

@@ -1,0 +1,35 @@
+// Windows paths on Linux, mapped as Wine maps them:
+//  - drive c: (either case) is emulated: its folder "kesp" (any case) is the kesp root, which is
+//    $KESP_ROOT when set, else $XDG_DATA_HOME/kesp, else ~/.local/share/kesp; "c:\" itself is a
+//    folder that holds the root, so walking level by level from "c:\" works;
+//  - drive z: is the native file system ("z:\home\ann\star.glc" is "/home/ann/star.glc");
+//  - backslashes become "/", doubled separators collapse, names keep their case;
+//  - relative paths resolve against the emulated, process-wide current folder (Windows form).
+#pragma once
+
+#include "rtl/System.h"
+
+#include <string>
+
+namespace win {
+
+using rtl::UnicodeString;
+
+// The native folder of the kesp root (read from the environment on every call).
+std::string KespRoot();
+// The native folder that stands for "c:\" (holds the root).
+std::string DriveCRoot();
+
+// Absolute Windows form of a path: resolved against the current folder, separators normalised,
+// "." and ".." levels applied ("c:\kesp\ini").
+UnicodeString FullWindowsPath(const UnicodeString& path);
+// The native path of a Windows path. A path on another drive maps below a folder of its own so
+// that nothing outside the emulated drives is touched.
+std::string ToNativePath(const UnicodeString& path);
+// The Windows path of a native path: below the kesp root as "c:\kesp\...", anything else as "z:\...".
+UnicodeString ToWindowsPath(const std::string& nativePath);
+
+// Back to the start-up state: the current folder is "c:\" again. For tests.
+void ResetProcessState();
+
+} // namespace win
