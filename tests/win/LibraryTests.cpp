@@ -8,14 +8,11 @@
 #include "win/Windows.h"
 
 #include <cstring>
-#include <dlfcn.h>
 #include <elf.h>
-#include <filesystem>
 
 namespace {
 
 using namespace wintest;
-namespace fs = std::filesystem;
 
 const char16_t* const FixturePath = u"c:\\kesp\\lib\\Fixture.dll";
 std::string FixtureNative() {
@@ -23,14 +20,7 @@ std::string FixtureNative() {
 }
 
 void InstallFixture() {
-    fs::create_directories(Root() + "/lib");
-    fs::copy_file(WIN_TEST_LIBRARY, FixtureNative(), fs::copy_options::overwrite_existing);
-}
-
-bool StillLoaded(const std::string& nativePath) {
-    void* h = dlopen(nativePath.c_str(), RTLD_NOW | RTLD_NOLOAD);
-    if (h) dlclose(h);
-    return h != nullptr;
+    InstallCopy(WIN_TEST_LIBRARY, "lib/Fixture.dll");
 }
 
 // What the about box does with a file's version information.

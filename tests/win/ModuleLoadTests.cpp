@@ -5,13 +5,9 @@
 #include "win/ElfImage.h"
 #include "win/Windows.h"
 
-#include <dlfcn.h>
-#include <filesystem>
-
 namespace {
 
 using namespace wintest;
-namespace fs = std::filesystem;
 
 const char16_t* const ModulePath = u"c:\\kesp\\KespAICS6_Glintor.dll";
 std::string ModuleNative() {
@@ -19,8 +15,7 @@ std::string ModuleNative() {
 }
 
 void InstallModule() {
-    fs::copy_file(kesptest::StageRoot() + "/KespAICS6_Glintor.dll", ModuleNative(),
-                  fs::copy_options::overwrite_existing);
+    InstallCopy(kesptest::StageRoot() + "/KespAICS6_Glintor.dll", "KespAICS6_Glintor.dll");
 }
 
 bool Mapped(const std::string& nativePath) {
@@ -36,9 +31,7 @@ TEST(Module, LoadsBindsAndUnloads) {
     ASSERT_NE(entry, nullptr);
     entry(0, -1); // a command the module does not know does nothing
     EXPECT_TRUE(win::FreeLibrary(module));
-    void* still = dlopen(ModuleNative().c_str(), RTLD_NOW | RTLD_NOLOAD);
-    EXPECT_EQ(still, nullptr);
-    if (still) dlclose(still);
+    EXPECT_FALSE(StillLoaded(ModuleNative()));
     EXPECT_FALSE(Mapped(ModuleNative()));
 }
 

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <dlfcn.h>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -39,6 +41,21 @@ inline std::string ReadFile(const std::string& nativePath) {
 inline bool NativeExists(const std::string& nativePath) {
     struct stat st;
     return lstat(nativePath.c_str(), &st) == 0;
+}
+
+// Copies a native file into the case root (relative is "lib/Fixture.dll"); returns its native path.
+inline std::string InstallCopy(const std::string& source, const std::string& relative) {
+    const std::filesystem::path target = std::filesystem::path(Root()) / relative;
+    std::filesystem::create_directories(target.parent_path());
+    std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing);
+    return target.string();
+}
+
+// Whether the dynamic loader still holds a shared object.
+inline bool StillLoaded(const std::string& nativePath) {
+    void* h = dlopen(nativePath.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (h) dlclose(h);
+    return h != nullptr;
 }
 
 // Whether the case root's file system keeps extended attributes of the user name space.
