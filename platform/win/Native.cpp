@@ -4,9 +4,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cwctype>
+#include <fcntl.h>
 #include <locale.h>
 #include <sys/xattr.h>
+#include <unistd.h>
+#include <vector>
 
 namespace win::native {
 
@@ -67,6 +71,19 @@ locale_t FoldLocale() {
 }
 
 } // namespace
+
+bool Fd::Close() {
+    const bool ok = FFd < 0 || close(FFd) == 0;
+    FFd = -1;
+    return ok;
+}
+
+bool FileStartsWith(const std::string& nativePath, const void* signature, std::size_t size) {
+    Fd file(open(nativePath.c_str(), O_RDONLY | O_CLOEXEC));
+    std::vector<char> head(size);
+    return file.Get() >= 0 && pread(file.Get(), head.data(), size, 0) == static_cast<ssize_t>(size) &&
+           std::memcmp(head.data(), signature, size) == 0;
+}
 
 std::string ParentFolder(const std::string& nativePath) {
     const std::size_t cut = nativePath.find_last_of('/');
@@ -168,6 +185,12 @@ bool SameName(std::u16string_view a, std::u16string_view b) {
     for (std::size_t i = 0; i < a.size(); ++i)
         if (FoldChar(a[i]) != FoldChar(b[i])) return false;
     return true;
+}
+
+UnicodeString FoldName(std::u16string_view name) {
+    UnicodeString folded(name);
+    for (char16_t& c : folded) c = FoldChar(c);
+    return folded;
 }
 
 bool MatchMask(std::u16string_view name, std::u16string_view mask) {
