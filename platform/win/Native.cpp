@@ -145,7 +145,9 @@ rtl::TDateTime ToDateTime(const timespec& ts) {
     return days >= 0 ? static_cast<double>(days) + fraction : static_cast<double>(days) - fraction;
 }
 
-timespec FromDateTime(rtl::TDateTime value) {
+bool FromDateTime(rtl::TDateTime value, timespec& ts) {
+    // 0001-01-01 and 9999-12-31 in days since the epoch, as the platform bounds its dates.
+    if (!(value >= -693593.0 && value < 2958466.0)) return false;
     double whole = std::trunc(value);
     int64_t days = static_cast<int64_t>(whole);
     int64_t micros = std::llround(std::fabs(value - whole) * static_cast<double>(MicrosPerDay));
@@ -165,10 +167,9 @@ timespec FromDateTime(rtl::TDateTime value) {
     lt.tm_min = static_cast<int>(secondsOfDay / 60 % 60);
     lt.tm_sec = static_cast<int>(secondsOfDay % 60);
     lt.tm_isdst = -1;
-    timespec ts{};
     ts.tv_sec = mktime(&lt);
     ts.tv_nsec = static_cast<long>(micros % 1000000 * 1000);
-    return ts;
+    return true;
 }
 
 char16_t FoldChar(char16_t c) {

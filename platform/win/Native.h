@@ -63,7 +63,8 @@ bool IsReadOnly(const struct stat& st);
 
 // Local time, days since 1899-12-30 with the time of day as the fraction.
 rtl::TDateTime ToDateTime(const timespec& ts);
-timespec FromDateTime(rtl::TDateTime value);
+// False for a value outside the years 1 to 9999 (or not a number).
+bool FromDateTime(rtl::TDateTime value, timespec& ts);
 
 // Names compared as the platform compares file names: without regard to case.
 char16_t FoldChar(char16_t c);

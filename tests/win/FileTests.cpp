@@ -265,6 +265,11 @@ TEST(Dates, SetAndReadInLocalTime) {
 TEST(Dates, MissingFilesHaveNone) {
     EXPECT_EQ(win::FileAgeDateTime(u"c:\\kesp\\missing"), -1);
     EXPECT_FALSE(win::FileSetDate(u"c:\\kesp\\missing", 40000));
+    WriteFile(Root() + "/a.txt");
+    const double before = win::FileAgeDateTime(u"c:\\kesp\\a.txt");
+    for (double outOfRange : {1e300, -1e300, 2958466.0, std::nan("")})
+        EXPECT_FALSE(win::FileSetDate(u"c:\\kesp\\a.txt", outOfRange)) << outOfRange;
+    EXPECT_EQ(win::FileAgeDateTime(u"c:\\kesp\\a.txt"), before);
     EXPECT_EQ(win::FileSize(u"c:\\kesp\\missing"), -1);
     EXPECT_EQ(win::FileSize(u"c:\\kesp"), -1);
 }
