@@ -31,26 +31,34 @@ UnicodeString LocaleText(const char* text, locale_t locale) {
     return out;
 }
 
-// The user's locale for numbers and times; "C" where the environment names one that is not
-// installed.
-locale_t OpenUserLocale() {
-    locale_t locale = newlocale(LC_NUMERIC_MASK | LC_TIME_MASK, "", static_cast<locale_t>(nullptr));
-    if (locale) return locale;
-    locale = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
-    if (!locale) locale = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
-    if (locale_t withTime = newlocale(LC_TIME_MASK, "", locale)) return withTime;
-    return newlocale(LC_TIME_MASK, "C", locale);
+// The locale that the environment names for a category, as the C library picks it.
+std::string CategoryLocaleName(const char* category) {
+    for (const char* name : {"LC_ALL", category, "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return value;
+    }
+    return "C";
+}
+
+// One category of the user's locale with its own code set (its LC_CTYPE from the same name), so
+// that its texts can be decoded; "C" where the environment names a locale that is not installed.
+locale_t OpenCategory(int mask, const char* category) {
+    const std::string name = CategoryLocaleName(category);
+    if (locale_t locale = newlocale(mask | LC_CTYPE_MASK, name.c_str(), static_cast<locale_t>(nullptr)))
+        return locale;
+    return newlocale(mask | LC_CTYPE_MASK, "C", static_cast<locale_t>(nullptr));
 }
 
 TFormatSettings LocaleFormatSettings() {
     TFormatSettings settings;
-    locale_t locale = OpenUserLocale();
-    if (!locale) return settings;
-    const UnicodeString radix = LocaleText(nl_langinfo_l(RADIXCHAR, locale), locale);
-    if (radix.size() == 1) settings.DecimalSeparator = radix[0];
-    const std::string date = nl_langinfo_l(D_FMT, locale);
-    const std::string time = nl_langinfo_l(T_FMT, locale);
-    const std::string timeAmPm = nl_langinfo_l(T_FMT_AMPM, locale);
+    if (locale_t numeric = OpenCategory(LC_NUMERIC_MASK, "LC_NUMERIC")) {
+        const UnicodeString radix = LocaleText(nl_langinfo_l(RADIXCHAR, numeric), numeric);
+        if (radix.size() == 1) settings.DecimalSeparator = radix[0];
+        freelocale(numeric);
+    }
+    locale_t time = OpenCategory(LC_TIME_MASK, "LC_TIME");
+    if (!time) return settings;
+    const std::string timeAmPm = nl_langinfo_l(T_FMT_AMPM, time);
     auto toPattern = [&](const std::string& format) {
         // A locale's %r is its 12-hour time; expanded here, since the pattern has no such code.
         std::string expanded;
@@ -62,11 +70,13 @@ TFormatSettings LocaleFormatSettings() {
                 expanded += format[i];
             }
         }
-        return FormatFromStrftime(LocaleText(expanded.c_str(), locale));
+        return FormatFromStrftime(LocaleText(expanded.c_str(), time));
     };
+    const std::string date = nl_langinfo_l(D_FMT, time);
+    const std::string longTime = nl_langinfo_l(T_FMT, time);
     if (!date.empty()) settings.ShortDateFormat = toPattern(date);
-    if (!time.empty()) settings.LongTimeFormat = toPattern(time);
-    freelocale(locale);
+    if (!longTime.empty()) settings.LongTimeFormat = toPattern(longTime);
+    freelocale(time);
     return settings;
 }
 
