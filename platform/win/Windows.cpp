@@ -164,6 +164,8 @@ bool CreateDirectoryW(const UnicodeString& path) {
     const Target t = native::Resolve(path);
     struct stat st;
     if (t.Path.empty() || native::StatTarget(t, st)) return false;
+    // c:\ always exists, so its first level can always be made: for the kesp folder that may mean
+    // making the data folder that holds the root ($XDG_DATA_HOME and the like) first.
     std::error_code ec;
     if (t.Kind == TargetKind::KespRoot) fs::create_directories(native::ParentFolder(t.Path), ec);
     native::EnsureDriveFolder(t);
