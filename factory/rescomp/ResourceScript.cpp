@@ -154,6 +154,9 @@ private:
         if (name.empty()) return Error("a data line needs a name: \"data <name> = <file>\"");
         if (file.empty()) return Error("data \"" + std::string(name) + "\" names no file");
         rtl::UnicodeString wide = *DecodeUtf8(name);
+        if (wide.size() > MaxDataNameLength)
+            return Error("data name of " + std::to_string(wide.size()) + " characters; at most " +
+                         std::to_string(MaxDataNameLength) + " are allowed");
         if (const DataEntry* first = FScript.FindData(wide))
             return Error("duplicate data name \"" + std::string(name) + "\" (first defined as \"" +
                          first->NameUtf8 + "\" at line " + std::to_string(first->Line) + ")");

@@ -27,6 +27,7 @@ namespace rescomp {
 
 constexpr const char* ScriptFileName = "resources.txt";
 constexpr uint32_t MaxStringId = 65535;
+constexpr std::size_t MaxDataNameLength = 255;
 // What a reader sees of a string entry through the platform's 255-character buffer.
 constexpr std::size_t ReadableStringLength = 254;
 

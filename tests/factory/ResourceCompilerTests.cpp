@@ -150,6 +150,9 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{
             "MissingDataFile", "data Pic = gone.jpg\n", {"1: data file \"gone.jpg\" of \"Pic\" not found"}},
         ErrorCase{"DataLineWithoutName", "data = here.bin\n", {"1: a data line needs a name"}},
+        ErrorCase{"DataNameTooLong",
+                  "data " + std::string(256, 'N') + " = here.bin\n",
+                  {"1: data name of 256 characters; at most 255 are allowed"}},
         ErrorCase{"DataLineWithoutFile", "data Pic =\n", {"1: data \"Pic\" names no file"}},
         ErrorCase{"NotUtf8", "1 = ok\n2 = caf\xE9\n", {"2: the line is not valid UTF-8"}},
         ErrorCase{
