@@ -14,11 +14,14 @@ namespace {
 constexpr std::size_t kMaxOperands = 64;
 constexpr std::size_t kMaxNesting = 256; // groups deeper than this are read flat
 
-bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+bool StartsWith(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
 
 uint32_t LittleEndian32(std::string_view bytes, std::size_t at) {
     uint32_t v = 0;
-    for (std::size_t i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + i])) << (8 * i);
+    for (std::size_t i = 0; i < 4; ++i)
+        v |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + i])) << (8 * i);
     return v;
 }
 
@@ -34,11 +37,21 @@ UnicodeString DecodeString(std::string_view raw) {
         }
         char e = raw[++i];
         switch (e) {
-        case 'n': bytes += '\n'; break;
-        case 'r': bytes += '\r'; break;
-        case 't': bytes += '\t'; break;
-        case 'b': bytes += '\b'; break;
-        case 'f': bytes += '\f'; break;
+        case 'n':
+            bytes += '\n';
+            break;
+        case 'r':
+            bytes += '\r';
+            break;
+        case 't':
+            bytes += '\t';
+            break;
+        case 'b':
+            bytes += '\b';
+            break;
+        case 'f':
+            bytes += '\f';
+            break;
         default:
             if (e >= '0' && e <= '7') {
                 int v = e - '0';
@@ -59,8 +72,12 @@ struct TToken {
     std::string_view Text; // a string's inside, or the word
 };
 
-bool IsDelimiter(char c) { return std::strchr("()[]{}<>/%", c) != nullptr && c != 0; }
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+bool IsDelimiter(char c) {
+    return std::strchr("()[]{}<>/%", c) != nullptr && c != 0;
+}
+bool IsBlank(char c) {
+    return static_cast<unsigned char>(c) <= 0x20;
+}
 
 // Splits one line into tokens; a comment ends it.
 void Tokenize(std::string_view line, std::vector<TToken>& out) {
@@ -223,14 +240,19 @@ private:
     }
 
     void Comment(std::string_view line) {
-        if (line == "%%BeginProlog") FInProlog = true;
-        else if (line == "%%EndProlog") FInProlog = false;
-        else if (line == "%%BeginSetup") FInSetup = true;
-        else if (line == "%%EndSetup") FInSetup = false;
+        if (line == "%%BeginProlog")
+            FInProlog = true;
+        else if (line == "%%EndProlog")
+            FInProlog = false;
+        else if (line == "%%BeginSetup")
+            FInSetup = true;
+        else if (line == "%%EndSetup")
+            FInSetup = false;
         else if (StartsWith(line, "%KespName:")) {
             Tokenize(line.substr(10), FTokens);
-            FPendingName = !FTokens.empty() && FTokens[0].Kind == TToken::String ? DecodeString(FTokens[0].Text)
-                                                                                 : UnicodeString();
+            FPendingName = !FTokens.empty() && FTokens[0].Kind == TToken::String
+                               ? DecodeString(FTokens[0].Text)
+                               : UnicodeString();
         } else if (line == "%KespHidden")
             FPendingHidden = true;
         else if (line == "%KespClipping")
@@ -241,16 +263,19 @@ private:
             Tokenize(line.substr(14), FTokens);
             if (FTokens.size() >= 4 && std::all_of(FTokens.begin(), FTokens.begin() + 4,
                                                    [](const TToken& t) { return t.Kind == TToken::Number; }))
-                FArtboard = TRectD::Of(FTokens[0].Value, FTokens[1].Value, FTokens[2].Value, FTokens[3].Value);
+                FArtboard =
+                    TRectD::Of(FTokens[0].Value, FTokens[1].Value, FTokens[2].Value, FTokens[3].Value);
         } else if (StartsWith(line, "%AI5_ArtSize:")) {
             Tokenize(line.substr(13), FTokens);
-            if (FTokens.size() >= 2 && FTokens[0].Kind == TToken::Number && FTokens[1].Kind == TToken::Number) {
+            if (FTokens.size() >= 2 && FTokens[0].Kind == TToken::Number &&
+                FTokens[1].Kind == TToken::Number) {
                 FArtWidth = FTokens[0].Value;
                 FArtHeight = FTokens[1].Value;
             }
         } else if (StartsWith(line, "%KespColorSpace:")) {
             Tokenize(line.substr(16), FTokens);
-            if (!FTokens.empty() && FTokens[0].Kind == TToken::Number && FTokens[0].Value == 2) FColorSpace = 2;
+            if (!FTokens.empty() && FTokens[0].Kind == TToken::Number && FTokens[0].Value == 2)
+                FColorSpace = 2;
         }
     }
 
@@ -285,8 +310,10 @@ private:
         if (kind == TItemKind::Path || kind == TItemKind::Group || kind == TItemKind::CompoundPath) return;
         TRectD box = TRectD::Of(FTokens[1].Value, FTokens[2].Value, FTokens[3].Value, FTokens[4].Value);
         auto item = TPageItem::NewBox(kind, box);
-        if (FTokens.size() > 5 && FTokens[5].Kind == TToken::String) item->File = DecodeString(FTokens[5].Text);
-        if (FTokens.size() > 6 && FTokens[6].Kind == TToken::String) item->Contents = DecodeString(FTokens[6].Text);
+        if (FTokens.size() > 5 && FTokens[5].Kind == TToken::String)
+            item->File = DecodeString(FTokens[5].Text);
+        if (FTokens.size() > 6 && FTokens[6].Kind == TToken::String)
+            item->Contents = DecodeString(FTokens[6].Text);
         TakePending(*item);
         Add(std::move(item));
     }
@@ -309,7 +336,8 @@ private:
         if (v.size() < n) return;
         const double* c = v.data() + v.size() - n;
         if (rgb)
-            SetColour(fill, TColorValue::RGB(255 * (1 - (1 - c[0]) * (1 - tint)), 255 * (1 - (1 - c[1]) * (1 - tint)),
+            SetColour(fill, TColorValue::RGB(255 * (1 - (1 - c[0]) * (1 - tint)),
+                                             255 * (1 - (1 - c[1]) * (1 - tint)),
                                              255 * (1 - (1 - c[2]) * (1 - tint))));
         else
             SetColour(fill, TColorValue::CMYK(100 * c[0] * (1 - tint), 100 * c[1] * (1 - tint),
@@ -339,7 +367,8 @@ private:
             FSkippedGroups = 0;
             FCompound = nullptr;
         } else if (op == "k" || op == "K") {
-            if (Numbers(4, a)) SetColour(op == "k", TColorValue::CMYK(a[0] * 100, a[1] * 100, a[2] * 100, a[3] * 100));
+            if (Numbers(4, a))
+                SetColour(op == "k", TColorValue::CMYK(a[0] * 100, a[1] * 100, a[2] * 100, a[3] * 100));
         } else if (op == "Xa" || op == "XA") {
             if (Numbers(3, a)) SetColour(op == "Xa", TColorValue::RGB(a[0] * 255, a[1] * 255, a[2] * 255));
         } else if (op == "g" || op == "G") {
@@ -363,11 +392,13 @@ private:
             FPendingName.clear();
             FPendingHidden = FPendingClip = false;
         } else if (op == "l" || op == "L") {
-            if (FInPath && Numbers(2, a)) Segment(FPoints.back().Anchor, {a[0], a[1]}, {a[0], a[1]}, op == "l");
+            if (FInPath && Numbers(2, a))
+                Segment(FPoints.back().Anchor, {a[0], a[1]}, {a[0], a[1]}, op == "l");
         } else if (op == "c" || op == "C") {
             if (FInPath && Numbers(6, a)) Segment({a[0], a[1]}, {a[2], a[3]}, {a[4], a[5]}, op == "c");
         } else if (op == "v" || op == "V") {
-            if (FInPath && Numbers(4, a)) Segment(FPoints.back().Anchor, {a[0], a[1]}, {a[2], a[3]}, op == "v");
+            if (FInPath && Numbers(4, a))
+                Segment(FPoints.back().Anchor, {a[0], a[1]}, {a[2], a[3]}, op == "v");
         } else if (op == "y" || op == "Y") {
             if (FInPath && Numbers(4, a)) Segment({a[0], a[1]}, {a[2], a[3]}, {a[2], a[3]}, op == "y");
         } else if (op.size() == 1 && std::strchr("NnFfSsBb", op[0])) {
@@ -470,7 +501,8 @@ std::shared_ptr<TDocument> ReadAI8(std::string_view bytes) {
         // The binary preamble of an EPS file: where the PostScript section starts and its length.
         if (bytes.size() < 12) throw EFileFormatError("Truncated EPS header");
         uint64_t offset = LittleEndian32(bytes, 4), length = LittleEndian32(bytes, 8);
-        if (offset > bytes.size() || length > bytes.size() - offset) throw EFileFormatError("Truncated EPS file");
+        if (offset > bytes.size() || length > bytes.size() - offset)
+            throw EFileFormatError("Truncated EPS file");
         ps = bytes.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
     }
     TReader reader;

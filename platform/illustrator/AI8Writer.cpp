@@ -50,18 +50,20 @@ public:
     void Header(const TDocument& doc, const UnicodeString& title) {
         TRectD art;
         for (auto& item : doc.AllItems()) art.Include(GeometricBounds(*item));
-        const TRectD board = doc.Artboards.empty() ? TRectD::Of(0, 792, 612, 0)
-                                                   : doc.Artboards[static_cast<std::size_t>(
-                                                         std::clamp<int32_t>(doc.ActiveArtboard, 0,
-                                                                             int32_t(doc.Artboards.size()) - 1))]
-                                                         .Rect;
+        const TRectD board =
+            doc.Artboards.empty()
+                ? TRectD::Of(0, 792, 612, 0)
+                : doc.Artboards[static_cast<std::size_t>(std::clamp<int32_t>(
+                                    doc.ActiveArtboard, 0, int32_t(doc.Artboards.size()) - 1))]
+                      .Rect;
         if (art.Empty) art = board;
         Line("%!PS-Adobe-3.0 ");
         Line("%%Creator: Kesp host");
         Line("%%Title: " + PsString(title));
         Line("%%Canvassize: 16383");
         Out += "%%BoundingBox: ";
-        Numbers({std::floor(art.Left), std::floor(art.Bottom), std::ceil(art.Right)}, NumberText(std::ceil(art.Top)));
+        Numbers({std::floor(art.Left), std::floor(art.Bottom), std::ceil(art.Right)},
+                NumberText(std::ceil(art.Top)));
         Out += "%%HiResBoundingBox: ";
         Numbers({art.Left, art.Bottom, art.Right}, NumberText(art.Top));
         Line("%%DocumentProcessColors: Cyan Magenta Yellow Black");
@@ -154,8 +156,11 @@ public:
         case TColorModel::CMYK:
             Numbers({c.Cyan / 100, c.Magenta / 100, c.Yellow / 100, c.Black / 100}, fill ? "k" : "K");
             break;
-        case TColorModel::RGB: Numbers({c.Red / 255, c.Green / 255, c.Blue / 255}, fill ? "Xa" : "XA"); break;
-        case TColorModel::None: break;
+        case TColorModel::RGB:
+            Numbers({c.Red / 255, c.Green / 255, c.Blue / 255}, fill ? "Xa" : "XA");
+            break;
+        case TColorModel::None:
+            break;
         }
     }
 
@@ -168,7 +173,8 @@ public:
         else if (outRetracted)
             Numbers({to.LeftDirection.X, to.LeftDirection.Y, to.Anchor.X, to.Anchor.Y}, corner ? "V" : "v");
         else if (inRetracted)
-            Numbers({from.RightDirection.X, from.RightDirection.Y, to.Anchor.X, to.Anchor.Y}, corner ? "Y" : "y");
+            Numbers({from.RightDirection.X, from.RightDirection.Y, to.Anchor.X, to.Anchor.Y},
+                    corner ? "Y" : "y");
         else
             Numbers({from.RightDirection.X, from.RightDirection.Y, to.LeftDirection.X, to.LeftDirection.Y,
                      to.Anchor.X, to.Anchor.Y},

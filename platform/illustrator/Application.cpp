@@ -28,7 +28,8 @@ bool PictureSize(std::string_view b, uint32_t& width, uint32_t& height) {
     if (b.size() >= 26 && b.substr(0, 2) == "BM") {
         auto le = [&](std::size_t at) {
             uint32_t v = 0;
-            for (std::size_t i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<uint8_t>(b[at + i])) << (8 * i);
+            for (std::size_t i = 0; i < 4; ++i)
+                v |= static_cast<uint32_t>(static_cast<uint8_t>(b[at + i])) << (8 * i);
             return v;
         };
         width = le(18);
@@ -110,7 +111,8 @@ void TApplication::Close(TDocument& document, int32_t saving) {
     if (saving != scSaveChanges && saving != scDoNotSaveChanges && saving != scPromptToSaveChanges)
         throw EDocumentError("The way to close is out of range");
     if (saving == scSaveChanges && !document.FilePath.empty()) SaveAs(document, document.FilePath);
-    auto it = std::find_if(FDocuments.begin(), FDocuments.end(), [&](auto& d) { return d.get() == &document; });
+    auto it =
+        std::find_if(FDocuments.begin(), FDocuments.end(), [&](auto& d) { return d.get() == &document; });
     if (it == FDocuments.end()) throw EDocumentError("The document is not open");
     std::shared_ptr<TDocument> keep = *it;
     FDocuments.erase(it);
@@ -151,8 +153,8 @@ std::shared_ptr<TPageItem> PlaceFile(TDocument& document, const UnicodeString& p
     } else if (PictureSize(bytes, w, h)) {
         // Placed at the view's centre, as the application places pictures.
         TPointD c = document.Views.empty() ? TPointD{} : document.Views[0].Centre;
-        auto picture = TPageItem::NewBox(TItemKind::Placed, TRectD::Of(c.X - w / 2.0, c.Y + h / 2.0,
-                                                                       c.X + w / 2.0, c.Y - h / 2.0));
+        auto picture = TPageItem::NewBox(
+            TItemKind::Placed, TRectD::Of(c.X - w / 2.0, c.Y + h / 2.0, c.X + w / 2.0, c.Y - h / 2.0));
         picture->File = win::FullWindowsPath(path);
         group->AddMember(std::move(picture));
     } else {

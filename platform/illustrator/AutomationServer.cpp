@@ -16,7 +16,9 @@ namespace {
 
 const UnicodeString kSource = u"kesp-host";
 
-[[noreturn]] void RaiseDeleted() { throw ole::EOleException(AIERR_DELETED, u"The object has been deleted", kSource); }
+[[noreturn]] void RaiseDeleted() {
+    throw ole::EOleException(AIERR_DELETED, u"The object has been deleted", kSource);
+}
 [[noreturn]] void RaiseRefused(const UnicodeString& message) {
     throw ole::EOleException(AIERR_REFUSED, message, kSource);
 }
@@ -25,8 +27,7 @@ const UnicodeString kSource = u"kesp-host";
 }
 
 // Every server object turns the model's refusals into automation errors of its own codes.
-template <class T>
-class TServerObject : public ole::TDispatchObject<T> {
+template <class T> class TServerObject : public ole::TDispatchObject<T> {
 public:
     OleVariant Invoke(ole::DispId id, uint16_t flags, std::span<const OleVariant> args) override {
         try {
@@ -41,7 +42,9 @@ public:
     }
 };
 
-OleVariant PointVar(TPointD p) { return OleVariant::Array({p.X, p.Y}); }
+OleVariant PointVar(TPointD p) {
+    return OleVariant::Array({p.X, p.Y});
+}
 
 TPointD PointArg(const OleVariant& v) {
     if (!v.IsArray() || v.ArrayLength() < 2)
@@ -56,8 +59,7 @@ int32_t IndexArg(const DispArgs& a, int32_t count) {
     return i - 1;
 }
 
-template <class T, class... A>
-OleVariant Make(A&&... args) {
+template <class T, class... A> OleVariant Make(A&&... args) {
     return OleVariant(std::make_shared<T>(std::forward<A>(args)...));
 }
 
@@ -80,7 +82,8 @@ public:
     }
     double Read(double TColorValue::*channel, TColorModel model) const {
         if (Value.Model != model)
-            RaiseNoMember(model == TColorModel::RGB ? "The colour is not an RGB colour" : "The colour is not a CMYK colour");
+            RaiseNoMember(model == TColorModel::RGB ? "The colour is not an RGB colour"
+                                                    : "The colour is not a CMYK colour");
         return Value.*channel;
     }
 
@@ -88,20 +91,62 @@ public:
         using C = TColorObject;
         static const auto table =
             DispatchTable<C>("Color")
-                .Property("RED ", "Red", [](C& c, const DispArgs&) -> OleVariant { return c.Read(&TColorValue::Red, TColorModel::RGB); },
-                          [](C& c, const DispArgs&, const OleVariant& v) { c.Rgb(&TColorValue::Red) = std::clamp(v.AsDouble(), 0.0, 255.0); })
-                .Property("GREN", "Green", [](C& c, const DispArgs&) -> OleVariant { return c.Read(&TColorValue::Green, TColorModel::RGB); },
-                          [](C& c, const DispArgs&, const OleVariant& v) { c.Rgb(&TColorValue::Green) = std::clamp(v.AsDouble(), 0.0, 255.0); })
-                .Property("BLUE", "Blue", [](C& c, const DispArgs&) -> OleVariant { return c.Read(&TColorValue::Blue, TColorModel::RGB); },
-                          [](C& c, const DispArgs&, const OleVariant& v) { c.Rgb(&TColorValue::Blue) = std::clamp(v.AsDouble(), 0.0, 255.0); })
-                .Property("CYAN", "Cyan", [](C& c, const DispArgs&) -> OleVariant { return c.Read(&TColorValue::Cyan, TColorModel::CMYK); },
-                          [](C& c, const DispArgs&, const OleVariant& v) { c.Cmyk(&TColorValue::Cyan) = std::clamp(v.AsDouble(), 0.0, 100.0); })
-                .Property("MAGE", "Magenta", [](C& c, const DispArgs&) -> OleVariant { return c.Read(&TColorValue::Magenta, TColorModel::CMYK); },
-                          [](C& c, const DispArgs&, const OleVariant& v) { c.Cmyk(&TColorValue::Magenta) = std::clamp(v.AsDouble(), 0.0, 100.0); })
-                .Property("YELL", "Yellow", [](C& c, const DispArgs&) -> OleVariant { return c.Read(&TColorValue::Yellow, TColorModel::CMYK); },
-                          [](C& c, const DispArgs&, const OleVariant& v) { c.Cmyk(&TColorValue::Yellow) = std::clamp(v.AsDouble(), 0.0, 100.0); })
-                .Property("BLAK", "Black", [](C& c, const DispArgs&) -> OleVariant { return c.Read(&TColorValue::Black, TColorModel::CMYK); },
-                          [](C& c, const DispArgs&, const OleVariant& v) { c.Cmyk(&TColorValue::Black) = std::clamp(v.AsDouble(), 0.0, 100.0); });
+                .Property(
+                    "RED ", "Red",
+                    [](C& c, const DispArgs&) -> OleVariant {
+                        return c.Read(&TColorValue::Red, TColorModel::RGB);
+                    },
+                    [](C& c, const DispArgs&, const OleVariant& v) {
+                        c.Rgb(&TColorValue::Red) = std::clamp(v.AsDouble(), 0.0, 255.0);
+                    })
+                .Property(
+                    "GREN", "Green",
+                    [](C& c, const DispArgs&) -> OleVariant {
+                        return c.Read(&TColorValue::Green, TColorModel::RGB);
+                    },
+                    [](C& c, const DispArgs&, const OleVariant& v) {
+                        c.Rgb(&TColorValue::Green) = std::clamp(v.AsDouble(), 0.0, 255.0);
+                    })
+                .Property(
+                    "BLUE", "Blue",
+                    [](C& c, const DispArgs&) -> OleVariant {
+                        return c.Read(&TColorValue::Blue, TColorModel::RGB);
+                    },
+                    [](C& c, const DispArgs&, const OleVariant& v) {
+                        c.Rgb(&TColorValue::Blue) = std::clamp(v.AsDouble(), 0.0, 255.0);
+                    })
+                .Property(
+                    "CYAN", "Cyan",
+                    [](C& c, const DispArgs&) -> OleVariant {
+                        return c.Read(&TColorValue::Cyan, TColorModel::CMYK);
+                    },
+                    [](C& c, const DispArgs&, const OleVariant& v) {
+                        c.Cmyk(&TColorValue::Cyan) = std::clamp(v.AsDouble(), 0.0, 100.0);
+                    })
+                .Property(
+                    "MAGE", "Magenta",
+                    [](C& c, const DispArgs&) -> OleVariant {
+                        return c.Read(&TColorValue::Magenta, TColorModel::CMYK);
+                    },
+                    [](C& c, const DispArgs&, const OleVariant& v) {
+                        c.Cmyk(&TColorValue::Magenta) = std::clamp(v.AsDouble(), 0.0, 100.0);
+                    })
+                .Property(
+                    "YELL", "Yellow",
+                    [](C& c, const DispArgs&) -> OleVariant {
+                        return c.Read(&TColorValue::Yellow, TColorModel::CMYK);
+                    },
+                    [](C& c, const DispArgs&, const OleVariant& v) {
+                        c.Cmyk(&TColorValue::Yellow) = std::clamp(v.AsDouble(), 0.0, 100.0);
+                    })
+                .Property(
+                    "BLAK", "Black",
+                    [](C& c, const DispArgs&) -> OleVariant {
+                        return c.Read(&TColorValue::Black, TColorModel::CMYK);
+                    },
+                    [](C& c, const DispArgs&, const OleVariant& v) {
+                        c.Cmyk(&TColorValue::Black) = std::clamp(v.AsDouble(), 0.0, 100.0);
+                    });
         return table;
     }
 };
@@ -113,8 +158,8 @@ TColorValue ColorArg(const OleVariant& v) {
     try {
         return TColorValue::RGB(v.Get("Red").AsDouble(), v.Get("Green").AsDouble(), v.Get("Blue").AsDouble());
     } catch (const ole::EOleError&) {
-        return TColorValue::CMYK(v.Get("Cyan").AsDouble(), v.Get("Magenta").AsDouble(), v.Get("Yellow").AsDouble(),
-                                 v.Get("Black").AsDouble());
+        return TColorValue::CMYK(v.Get("Cyan").AsDouble(), v.Get("Magenta").AsDouble(),
+                                 v.Get("Yellow").AsDouble(), v.Get("Black").AsDouble());
     }
 }
 
@@ -124,10 +169,12 @@ public:
 
     static const DispatchTable<TSaveOptionsObject>& Table() {
         using C = TSaveOptionsObject;
-        static const auto table = DispatchTable<C>("IllustratorSaveOptions")
-                                      .Property("pICp", "Compatibility",
-                                                [](C& c, const DispArgs&) -> OleVariant { return c.Compatibility; },
-                                                [](C& c, const DispArgs&, const OleVariant& v) { c.Compatibility = v.AsInteger(); });
+        static const auto table =
+            DispatchTable<C>("IllustratorSaveOptions")
+                .Property(
+                    "pICp", "Compatibility",
+                    [](C& c, const DispArgs&) -> OleVariant { return c.Compatibility; },
+                    [](C& c, const DispArgs&, const OleVariant& v) { c.Compatibility = v.AsInteger(); });
         return table;
     }
 };
@@ -141,7 +188,8 @@ class TPathPointObject : public TServerObject<TPathPointObject> {
 public:
     std::shared_ptr<TPageItem> Path;
     std::size_t Index;
-    TPathPointObject(std::shared_ptr<TPageItem> path, std::size_t index) : Path(std::move(path)), Index(index) {}
+    TPathPointObject(std::shared_ptr<TPageItem> path, std::size_t index)
+        : Path(std::move(path)), Index(index) {}
 
     void CheckAlive() const {
         if (Path->IsDeleted() || Index >= Path->Points.size()) RaiseDeleted();
@@ -155,34 +203,44 @@ public:
         using C = TPathPointObject;
         static const auto table =
             DispatchTable<C>("PathPoint")
-                .Property(nullptr, "Anchor", [](C& c, const DispArgs&) { return PointVar(c.Point().Anchor); },
-                          [](C& c, const DispArgs&, const OleVariant& v) {
-                              c.Point().Anchor = PointArg(v);
-                              c.Changed();
-                          })
-                .Property(nullptr, "LeftDirection", [](C& c, const DispArgs&) { return PointVar(c.Point().LeftDirection); },
-                          [](C& c, const DispArgs&, const OleVariant& v) {
-                              c.Point().LeftDirection = PointArg(v);
-                              c.Changed();
-                          })
-                .Property(nullptr, "RightDirection", [](C& c, const DispArgs&) { return PointVar(c.Point().RightDirection); },
-                          [](C& c, const DispArgs&, const OleVariant& v) {
-                              c.Point().RightDirection = PointArg(v);
-                              c.Changed();
-                          })
-                .Property(nullptr, "PointType", [](C& c, const DispArgs&) -> OleVariant { return c.Point().PointType; },
-                          [](C& c, const DispArgs&, const OleVariant& v) {
-                              int32_t t = v.AsInteger();
-                              if (t != ptSmooth && t != ptCorner) RaiseRefused(u"The point type is out of range");
-                              c.Point().PointType = t;
-                          })
-                .Property(nullptr, "Selected", [](C& c, const DispArgs&) -> OleVariant { return c.Point().Selection; },
-                          [](C& c, const DispArgs&, const OleVariant& v) {
-                              int32_t s = v.AsInteger();
-                              if (s < psNone || s > psLeftRight) RaiseRefused(u"The point selection is out of range");
-                              c.Point().Selection = s;
-                              c.Changed();
-                          });
+                .Property(
+                    nullptr, "Anchor", [](C& c, const DispArgs&) { return PointVar(c.Point().Anchor); },
+                    [](C& c, const DispArgs&, const OleVariant& v) {
+                        c.Point().Anchor = PointArg(v);
+                        c.Changed();
+                    })
+                .Property(
+                    nullptr, "LeftDirection",
+                    [](C& c, const DispArgs&) { return PointVar(c.Point().LeftDirection); },
+                    [](C& c, const DispArgs&, const OleVariant& v) {
+                        c.Point().LeftDirection = PointArg(v);
+                        c.Changed();
+                    })
+                .Property(
+                    nullptr, "RightDirection",
+                    [](C& c, const DispArgs&) { return PointVar(c.Point().RightDirection); },
+                    [](C& c, const DispArgs&, const OleVariant& v) {
+                        c.Point().RightDirection = PointArg(v);
+                        c.Changed();
+                    })
+                .Property(
+                    nullptr, "PointType",
+                    [](C& c, const DispArgs&) -> OleVariant { return c.Point().PointType; },
+                    [](C& c, const DispArgs&, const OleVariant& v) {
+                        int32_t t = v.AsInteger();
+                        if (t != ptSmooth && t != ptCorner) RaiseRefused(u"The point type is out of range");
+                        c.Point().PointType = t;
+                    })
+                .Property(
+                    nullptr, "Selected",
+                    [](C& c, const DispArgs&) -> OleVariant { return c.Point().Selection; },
+                    [](C& c, const DispArgs&, const OleVariant& v) {
+                        int32_t s = v.AsInteger();
+                        if (s < psNone || s > psLeftRight)
+                            RaiseRefused(u"The point selection is out of range");
+                        c.Point().Selection = s;
+                        c.Changed();
+                    });
         return table;
     }
 };
@@ -199,11 +257,13 @@ public:
         using C = TPathPointsObject;
         static const auto table =
             DispatchTable<C>("PathPoints")
-                .Property("cnte", "Count", [](C& c, const DispArgs&) -> OleVariant { return c.Path->Points.size(); })
-                .Property("", "Item", [](C& c, const DispArgs& a) -> OleVariant {
-                    int32_t i = IndexArg(a, static_cast<int32_t>(c.Path->Points.size()));
-                    return Make<TPathPointObject>(c.Path, static_cast<std::size_t>(i));
-                })
+                .Property("cnte", "Count",
+                          [](C& c, const DispArgs&) -> OleVariant { return c.Path->Points.size(); })
+                .Property("", "Item",
+                          [](C& c, const DispArgs& a) -> OleVariant {
+                              int32_t i = IndexArg(a, static_cast<int32_t>(c.Path->Points.size()));
+                              return Make<TPathPointObject>(c.Path, static_cast<std::size_t>(i));
+                          })
                 .Method(nullptr, "Add", [](C& c, const DispArgs&) -> OleVariant {
                     TPointD at = c.Path->Points.empty() ? TPointD{} : c.Path->Points.back().Anchor;
                     c.Path->Points.push_back(TPathPoint::Corner(at));
@@ -219,31 +279,38 @@ class TItemsObject : public TServerObject<TItemsObject> {
 public:
     enum class TSource { Members, Paths, All, AllPaths, AllGroups };
     TSource Source;
-    std::shared_ptr<TDocument> Doc;     // All, AllPaths, AllGroups
-    std::shared_ptr<TLayer> Layer;      // Members, Paths of a layer
-    std::shared_ptr<TPageItem> Owner;   // Members, Paths of a group or compound path
+    std::shared_ptr<TDocument> Doc;   // All, AllPaths, AllGroups
+    std::shared_ptr<TLayer> Layer;    // Members, Paths of a layer
+    std::shared_ptr<TPageItem> Owner; // Members, Paths of a group or compound path
 
     void CheckAlive() const {
-        if ((Doc && Doc->IsClosed()) || (Layer && Layer->IsDeleted()) || (Owner && Owner->IsDeleted())) RaiseDeleted();
+        if ((Doc && Doc->IsClosed()) || (Layer && Layer->IsDeleted()) || (Owner && Owner->IsDeleted()))
+            RaiseDeleted();
     }
 
     const std::vector<std::shared_ptr<TPageItem>>& Base() const {
         if (Doc) return Doc->AllItems();
         return Owner ? Owner->Members() : Layer->Items();
     }
-    bool Filtered() const { return Source == TSource::Paths || Source == TSource::AllPaths || Source == TSource::AllGroups; }
+    bool Filtered() const {
+        return Source == TSource::Paths || Source == TSource::AllPaths || Source == TSource::AllGroups;
+    }
     bool Takes(const TPageItem& item) const {
         switch (Source) {
         case TSource::Paths:
-        case TSource::AllPaths: return item.IsPath();
-        case TSource::AllGroups: return item.Kind == TItemKind::Group;
-        default: return true;
+        case TSource::AllPaths:
+            return item.IsPath();
+        case TSource::AllGroups:
+            return item.Kind == TItemKind::Group;
+        default:
+            return true;
         }
     }
     int32_t Count() const {
         const auto& items = Base();
         if (!Filtered()) return static_cast<int32_t>(items.size());
-        return static_cast<int32_t>(std::count_if(items.begin(), items.end(), [&](auto& i) { return Takes(*i); }));
+        return static_cast<int32_t>(
+            std::count_if(items.begin(), items.end(), [&](auto& i) { return Takes(*i); }));
     }
     std::shared_ptr<TPageItem> At(int32_t index) const {
         const auto& items = Base();
@@ -286,17 +353,22 @@ public:
         using C = TLayerObject;
         static const auto table =
             DispatchTable<C>("Layer")
-                .Property(nullptr, "Name", [](C& c, const DispArgs&) -> OleVariant { return c.Layer->Name; },
-                          [](C& c, const DispArgs&, const OleVariant& v) { c.Layer->Name = v.AsText(); })
-                .Property(nullptr, "Visible", [](C& c, const DispArgs&) -> OleVariant { return c.Layer->Visible; },
-                          [](C& c, const DispArgs&, const OleVariant& v) {
-                              c.Layer->Visible = v.AsBoolean();
-                              c.Layer->Document()->Changed();
-                          })
-                .Property(nullptr, "Locked", [](C& c, const DispArgs&) -> OleVariant { return c.Layer->Locked; },
-                          [](C& c, const DispArgs&, const OleVariant& v) { c.Layer->Locked = v.AsBoolean(); })
-                .Property("caPA", "PathItems", [](C& c, const DispArgs&) { return c.List(TItemsObject::TSource::Paths); })
-                .Property("caAT", "PageItems", [](C& c, const DispArgs&) { return c.List(TItemsObject::TSource::Members); });
+                .Property(
+                    nullptr, "Name", [](C& c, const DispArgs&) -> OleVariant { return c.Layer->Name; },
+                    [](C& c, const DispArgs&, const OleVariant& v) { c.Layer->Name = v.AsText(); })
+                .Property(
+                    nullptr, "Visible", [](C& c, const DispArgs&) -> OleVariant { return c.Layer->Visible; },
+                    [](C& c, const DispArgs&, const OleVariant& v) {
+                        c.Layer->Visible = v.AsBoolean();
+                        c.Layer->Document()->Changed();
+                    })
+                .Property(
+                    nullptr, "Locked", [](C& c, const DispArgs&) -> OleVariant { return c.Layer->Locked; },
+                    [](C& c, const DispArgs&, const OleVariant& v) { c.Layer->Locked = v.AsBoolean(); })
+                .Property("caPA", "PathItems",
+                          [](C& c, const DispArgs&) { return c.List(TItemsObject::TSource::Paths); })
+                .Property("caAT", "PageItems",
+                          [](C& c, const DispArgs&) { return c.List(TItemsObject::TSource::Members); });
         return table;
     }
 };
@@ -323,8 +395,7 @@ public:
         }
         RaiseNoMember("The object has no fill or stroke");
     }
-    template <class F>
-    void Paint(F change) {
+    template <class F> void Paint(F change) {
         if (Item->Kind == TItemKind::CompoundPath) {
             Painted();
             for (auto& m : Item->Members()) change(*m);
@@ -344,128 +415,170 @@ public:
         using C = TItemObject;
         static const auto table =
             DispatchTable<C>("PageItem")
-                .Property(nullptr, "PageItemType", [](C& c, const DispArgs&) -> OleVariant { return static_cast<int32_t>(c.Item->Kind); })
-                .Property(nullptr, "Name", [](C& c, const DispArgs&) -> OleVariant { return c.Item->Name; },
-                          [](C& c, const DispArgs&, const OleVariant& v) {
-                              c.Item->Name = v.AsText();
-                              c.Doc().Changed();
-                          })
-                .Property(nullptr, "Position",
+                .Property(
+                    nullptr, "PageItemType",
+                    [](C& c, const DispArgs&) -> OleVariant { return static_cast<int32_t>(c.Item->Kind); })
+                .Property(
+                    nullptr, "Name", [](C& c, const DispArgs&) -> OleVariant { return c.Item->Name; },
+                    [](C& c, const DispArgs&, const OleVariant& v) {
+                        c.Item->Name = v.AsText();
+                        c.Doc().Changed();
+                    })
+                .Property(
+                    nullptr, "Position",
+                    [](C& c, const DispArgs&) {
+                        TRectD b = GeometricBounds(*c.Item);
+                        return PointVar({b.Left, b.Top});
+                    },
+                    [](C& c, const DispArgs&, const OleVariant& v) {
+                        TPointD p = PointArg(v);
+                        c.Doc().SetPosition(*c.Item, p.X, p.Y);
+                    })
+                .Property(
+                    nullptr, "Width",
+                    [](C& c, const DispArgs&) -> OleVariant { return GeometricBounds(*c.Item).Width(); })
+                .Property(
+                    nullptr, "Height",
+                    [](C& c, const DispArgs&) -> OleVariant { return GeometricBounds(*c.Item).Height(); })
+                .Property(nullptr, "GeometricBounds",
                           [](C& c, const DispArgs&) {
                               TRectD b = GeometricBounds(*c.Item);
-                              return PointVar({b.Left, b.Top});
-                          },
-                          [](C& c, const DispArgs&, const OleVariant& v) {
-                              TPointD p = PointArg(v);
-                              c.Doc().SetPosition(*c.Item, p.X, p.Y);
+                              return OleVariant::Array({b.Left, b.Top, b.Right, b.Bottom});
                           })
-                .Property(nullptr, "Width", [](C& c, const DispArgs&) -> OleVariant { return GeometricBounds(*c.Item).Width(); })
-                .Property(nullptr, "Height", [](C& c, const DispArgs&) -> OleVariant { return GeometricBounds(*c.Item).Height(); })
-                .Property(nullptr, "GeometricBounds", [](C& c, const DispArgs&) {
-                    TRectD b = GeometricBounds(*c.Item);
-                    return OleVariant::Array({b.Left, b.Top, b.Right, b.Bottom});
-                })
-                .Property(nullptr, "ZOrderPosition", [](C& c, const DispArgs&) -> OleVariant { return c.Item->ZOrderPosition(); })
-                .Property(nullptr, "Selected", [](C& c, const DispArgs&) -> OleVariant { return c.Item->IsSelected(); },
-                          [](C& c, const DispArgs&, const OleVariant& v) { c.Doc().SetSelected(*c.Item, v.AsBoolean()); })
-                .Property(nullptr, "Hidden", [](C& c, const DispArgs&) -> OleVariant { return c.Item->Hidden; },
-                          [](C& c, const DispArgs&, const OleVariant& v) {
-                              c.Item->Hidden = v.AsBoolean();
-                              c.Doc().Changed();
+                .Property(nullptr, "ZOrderPosition",
+                          [](C& c, const DispArgs&) -> OleVariant { return c.Item->ZOrderPosition(); })
+                .Property(
+                    nullptr, "Selected",
+                    [](C& c, const DispArgs&) -> OleVariant { return c.Item->IsSelected(); },
+                    [](C& c, const DispArgs&, const OleVariant& v) {
+                        c.Doc().SetSelected(*c.Item, v.AsBoolean());
+                    })
+                .Property(
+                    nullptr, "Hidden", [](C& c, const DispArgs&) -> OleVariant { return c.Item->Hidden; },
+                    [](C& c, const DispArgs&, const OleVariant& v) {
+                        c.Item->Hidden = v.AsBoolean();
+                        c.Doc().Changed();
+                    })
+                .Property(nullptr, "Layer",
+                          [](C& c, const DispArgs&) -> OleVariant {
+                              TLayer* layer = c.Item->Layer();
+                              for (auto& l : c.Doc().Layers())
+                                  if (l.get() == layer) return Make<TLayerObject>(l);
+                              RaiseDeleted();
                           })
-                .Property(nullptr, "Layer", [](C& c, const DispArgs&) -> OleVariant {
-                    TLayer* layer = c.Item->Layer();
-                    for (auto& l : c.Doc().Layers())
-                        if (l.get() == layer) return Make<TLayerObject>(l);
-                    RaiseDeleted();
-                })
-                .Method(nullptr, "Delete", [](C& c, const DispArgs&) -> OleVariant {
-                    c.Doc().Delete(*c.Item);
-                    return {};
-                })
-                .Method(nullptr, "Duplicate", [](C& c, const DispArgs& a) -> OleVariant {
-                    TContainerRef target;
-                    if (a.Has(0)) {
-                        const OleVariant& t = a[0];
-                        if (auto* layer = dynamic_cast<TLayerObject*>(t.ObjectPtr())) {
-                            layer->CheckAlive();
-                            target.Layer = layer->Layer.get();
-                        } else if (auto* group = dynamic_cast<TItemObject*>(t.ObjectPtr());
-                                   group && group->Item->Kind == TItemKind::Group) {
-                            group->CheckAlive();
-                            target.Group = group->Item.get();
-                        } else {
-                            RaiseRefused(u"Duplicate goes into a layer or a group");
-                        }
-                        TLayer* layer = target.Group ? target.Group->Layer() : target.Layer;
-                        if (!layer || layer->Document() != &c.Doc()) RaiseRefused(u"The target is in another document");
-                    }
-                    return Make<TItemObject>(c.Doc().Duplicate(*c.Item, target));
-                })
-                .Method(nullptr, "Rotate", [](C& c, const DispArgs& a) -> OleVariant {
-                    a.Require(1, 7);
-                    c.Doc().Rotate(*c.Item, a.Double(0), a.Integer(5, 6));
-                    return {};
-                })
-                .Method(nullptr, "Translate", [](C& c, const DispArgs& a) -> OleVariant {
-                    a.Require(2, 6);
-                    double dx = a.Double(0), dy = a.Double(1);
-                    if (!std::isfinite(dx) || !std::isfinite(dy)) RaiseRefused(u"A number is out of range");
-                    TranslateItem(*c.Item, dx, dy);
-                    c.Doc().Changed();
-                    return {};
-                })
-                .Property(nullptr, "Filled", [](C& c, const DispArgs&) -> OleVariant { return c.Painted().Filled; },
-                          [](C& c, const DispArgs&, const OleVariant& v) {
-                              bool on = v.AsBoolean();
-                              c.Paint([&](TPageItem& p) { p.Filled = on; });
+                .Method(nullptr, "Delete",
+                        [](C& c, const DispArgs&) -> OleVariant {
+                            c.Doc().Delete(*c.Item);
+                            return {};
+                        })
+                .Method(nullptr, "Duplicate",
+                        [](C& c, const DispArgs& a) -> OleVariant {
+                            TContainerRef target;
+                            if (a.Has(0)) {
+                                const OleVariant& t = a[0];
+                                if (auto* layer = dynamic_cast<TLayerObject*>(t.ObjectPtr())) {
+                                    layer->CheckAlive();
+                                    target.Layer = layer->Layer.get();
+                                } else if (auto* group = dynamic_cast<TItemObject*>(t.ObjectPtr());
+                                           group && group->Item->Kind == TItemKind::Group) {
+                                    group->CheckAlive();
+                                    target.Group = group->Item.get();
+                                } else {
+                                    RaiseRefused(u"Duplicate goes into a layer or a group");
+                                }
+                                TLayer* layer = target.Group ? target.Group->Layer() : target.Layer;
+                                if (!layer || layer->Document() != &c.Doc())
+                                    RaiseRefused(u"The target is in another document");
+                            }
+                            return Make<TItemObject>(c.Doc().Duplicate(*c.Item, target));
+                        })
+                .Method(nullptr, "Rotate",
+                        [](C& c, const DispArgs& a) -> OleVariant {
+                            a.Require(1, 7);
+                            c.Doc().Rotate(*c.Item, a.Double(0), a.Integer(5, 6));
+                            return {};
+                        })
+                .Method(nullptr, "Translate",
+                        [](C& c, const DispArgs& a) -> OleVariant {
+                            a.Require(2, 6);
+                            double dx = a.Double(0), dy = a.Double(1);
+                            if (!std::isfinite(dx) || !std::isfinite(dy))
+                                RaiseRefused(u"A number is out of range");
+                            TranslateItem(*c.Item, dx, dy);
+                            c.Doc().Changed();
+                            return {};
+                        })
+                .Property(
+                    nullptr, "Filled", [](C& c, const DispArgs&) -> OleVariant { return c.Painted().Filled; },
+                    [](C& c, const DispArgs&, const OleVariant& v) {
+                        bool on = v.AsBoolean();
+                        c.Paint([&](TPageItem& p) { p.Filled = on; });
+                    })
+                .Property(
+                    nullptr, "FillColor",
+                    [](C& c, const DispArgs&) {
+                        const TPageItem& p = c.Painted();
+                        return ColorObject(p.Filled ? p.FillColor : TColorValue());
+                    },
+                    [](C& c, const DispArgs&, const OleVariant& v) {
+                        TColorValue colour = ColorArg(v);
+                        c.Paint([&](TPageItem& p) { p.FillColor = colour; });
+                    })
+                .Property(
+                    nullptr, "Stroked",
+                    [](C& c, const DispArgs&) -> OleVariant { return c.Painted().Stroked; },
+                    [](C& c, const DispArgs&, const OleVariant& v) {
+                        bool on = v.AsBoolean();
+                        c.Paint([&](TPageItem& p) { p.Stroked = on; });
+                    })
+                .Property(
+                    nullptr, "StrokeColor",
+                    [](C& c, const DispArgs&) {
+                        const TPageItem& p = c.Painted();
+                        return ColorObject(p.Stroked ? p.StrokeColor : TColorValue());
+                    },
+                    [](C& c, const DispArgs&, const OleVariant& v) {
+                        TColorValue colour = ColorArg(v);
+                        c.Paint([&](TPageItem& p) { p.StrokeColor = colour; });
+                    })
+                .Property(
+                    nullptr, "StrokeWidth",
+                    [](C& c, const DispArgs&) -> OleVariant { return c.Painted().StrokeWidth; },
+                    [](C& c, const DispArgs&, const OleVariant& v) {
+                        double w = v.AsDouble();
+                        if (!(w >= 0 && w <= 1000)) RaiseRefused(u"The stroke width is out of range");
+                        c.Paint([&](TPageItem& p) { p.StrokeWidth = w; });
+                    })
+                .Property(
+                    nullptr, "Evenodd",
+                    [](C& c, const DispArgs&) -> OleVariant { return c.Painted().Evenodd; },
+                    [](C& c, const DispArgs&, const OleVariant& v) {
+                        bool on = v.AsBoolean();
+                        c.Paint([&](TPageItem& p) { p.Evenodd = on; });
+                    })
+                .Property(nullptr, "Length",
+                          [](C& c, const DispArgs&) -> OleVariant { return PathLength(c.Path()); })
+                .Property(
+                    nullptr, "Closed", [](C& c, const DispArgs&) -> OleVariant { return c.Path().Closed; },
+                    [](C& c, const DispArgs&, const OleVariant& v) {
+                        c.Path().Closed = v.AsBoolean();
+                        c.Doc().Changed();
+                    })
+                .Property(
+                    nullptr, "Clipping",
+                    [](C& c, const DispArgs&) -> OleVariant { return c.Path().Clipping; },
+                    [](C& c, const DispArgs&, const OleVariant& v) { c.Path().Clipping = v.AsBoolean(); })
+                .Property(nullptr, "PathPoints",
+                          [](C& c, const DispArgs&) -> OleVariant {
+                              c.Path();
+                              return Make<TPathPointsObject>(c.Item);
                           })
-                .Property(nullptr, "FillColor", [](C& c, const DispArgs&) {
-                    const TPageItem& p = c.Painted();
-                    return ColorObject(p.Filled ? p.FillColor : TColorValue());
-                }, [](C& c, const DispArgs&, const OleVariant& v) {
-                    TColorValue colour = ColorArg(v);
-                    c.Paint([&](TPageItem& p) { p.FillColor = colour; });
-                })
-                .Property(nullptr, "Stroked", [](C& c, const DispArgs&) -> OleVariant { return c.Painted().Stroked; },
-                          [](C& c, const DispArgs&, const OleVariant& v) {
-                              bool on = v.AsBoolean();
-                              c.Paint([&](TPageItem& p) { p.Stroked = on; });
+                .Property(nullptr, "PathItems",
+                          [](C& c, const DispArgs&) {
+                              if (c.Item->Kind != TItemKind::CompoundPath)
+                                  RaiseNoMember("The object is not a compound path");
+                              return c.List(TItemsObject::TSource::Members);
                           })
-                .Property(nullptr, "StrokeColor", [](C& c, const DispArgs&) {
-                    const TPageItem& p = c.Painted();
-                    return ColorObject(p.Stroked ? p.StrokeColor : TColorValue());
-                }, [](C& c, const DispArgs&, const OleVariant& v) {
-                    TColorValue colour = ColorArg(v);
-                    c.Paint([&](TPageItem& p) { p.StrokeColor = colour; });
-                })
-                .Property(nullptr, "StrokeWidth", [](C& c, const DispArgs&) -> OleVariant { return c.Painted().StrokeWidth; },
-                          [](C& c, const DispArgs&, const OleVariant& v) {
-                              double w = v.AsDouble();
-                              if (!(w >= 0 && w <= 1000)) RaiseRefused(u"The stroke width is out of range");
-                              c.Paint([&](TPageItem& p) { p.StrokeWidth = w; });
-                          })
-                .Property(nullptr, "Evenodd", [](C& c, const DispArgs&) -> OleVariant { return c.Painted().Evenodd; },
-                          [](C& c, const DispArgs&, const OleVariant& v) {
-                              bool on = v.AsBoolean();
-                              c.Paint([&](TPageItem& p) { p.Evenodd = on; });
-                          })
-                .Property(nullptr, "Length", [](C& c, const DispArgs&) -> OleVariant { return PathLength(c.Path()); })
-                .Property(nullptr, "Closed", [](C& c, const DispArgs&) -> OleVariant { return c.Path().Closed; },
-                          [](C& c, const DispArgs&, const OleVariant& v) {
-                              c.Path().Closed = v.AsBoolean();
-                              c.Doc().Changed();
-                          })
-                .Property(nullptr, "Clipping", [](C& c, const DispArgs&) -> OleVariant { return c.Path().Clipping; },
-                          [](C& c, const DispArgs&, const OleVariant& v) { c.Path().Clipping = v.AsBoolean(); })
-                .Property(nullptr, "PathPoints", [](C& c, const DispArgs&) -> OleVariant {
-                    c.Path();
-                    return Make<TPathPointsObject>(c.Item);
-                })
-                .Property(nullptr, "PathItems", [](C& c, const DispArgs&) {
-                    if (c.Item->Kind != TItemKind::CompoundPath) RaiseNoMember("The object is not a compound path");
-                    return c.List(TItemsObject::TSource::Members);
-                })
                 .Property(nullptr, "PageItems", [](C& c, const DispArgs&) {
                     if (c.Item->Kind != TItemKind::Group) RaiseNoMember("The object is not a group");
                     return c.List(TItemsObject::TSource::Members);
@@ -479,25 +592,35 @@ const DispatchTable<TItemsObject>& TItemsObject::Table() {
     static const auto table =
         DispatchTable<C>("PageItems")
             .Property("cnte", "Count", [](C& c, const DispArgs&) -> OleVariant { return c.Count(); })
-            .Property("", "Item", [](C& c, const DispArgs& a) -> OleVariant { return Make<TItemObject>(c.At(IndexArg(a, c.Count()))); })
-            .Method("scOV", "Ellipse", [](C& c, const DispArgs& a) -> OleVariant {
-                a.Require(4, 6);
-                return Make<TItemObject>(c.Document().AddEllipse(c.TargetLayer(), a.Double(0), a.Double(1), a.Double(2),
-                                                                 a.Double(3), a.Boolean(4, false), a.Boolean(5, true)));
-            })
-            .Method("scST", "Star", [](C& c, const DispArgs& a) -> OleVariant {
-                a.Require(3, 6);
-                double r = a.Double(2);
-                return Make<TItemObject>(c.Document().AddStar(c.TargetLayer(), a.Double(0), a.Double(1), r,
-                                                              a.Double(3, r / 2), a.Integer(4, 5), a.Boolean(5, false)));
-            })
-            .Method("scRC", "Rectangle", [](C& c, const DispArgs& a) -> OleVariant {
-                a.Require(4, 5);
-                return Make<TItemObject>(c.Document().AddRectangle(c.TargetLayer(), a.Double(0), a.Double(1), a.Double(2),
-                                                                   a.Double(3), a.Boolean(4, false)));
-            })
+            .Property("", "Item",
+                      [](C& c, const DispArgs& a) -> OleVariant {
+                          return Make<TItemObject>(c.At(IndexArg(a, c.Count())));
+                      })
+            .Method("scOV", "Ellipse",
+                    [](C& c, const DispArgs& a) -> OleVariant {
+                        a.Require(4, 6);
+                        return Make<TItemObject>(
+                            c.Document().AddEllipse(c.TargetLayer(), a.Double(0), a.Double(1), a.Double(2),
+                                                    a.Double(3), a.Boolean(4, false), a.Boolean(5, true)));
+                    })
+            .Method("scST", "Star",
+                    [](C& c, const DispArgs& a) -> OleVariant {
+                        a.Require(3, 6);
+                        double r = a.Double(2);
+                        return Make<TItemObject>(c.Document().AddStar(c.TargetLayer(), a.Double(0),
+                                                                      a.Double(1), r, a.Double(3, r / 2),
+                                                                      a.Integer(4, 5), a.Boolean(5, false)));
+                    })
+            .Method("scRC", "Rectangle",
+                    [](C& c, const DispArgs& a) -> OleVariant {
+                        a.Require(4, 5);
+                        return Make<TItemObject>(c.Document().AddRectangle(c.TargetLayer(), a.Double(0),
+                                                                           a.Double(1), a.Double(2),
+                                                                           a.Double(3), a.Boolean(4, false)));
+                    })
             .Method("EmFc", "CreateFromFile", [](C& c, const DispArgs& a) -> OleVariant {
-                if (c.Source != TSource::AllGroups) RaiseNoMember("Files are placed only by a document's group items");
+                if (c.Source != TSource::AllGroups)
+                    RaiseNoMember("Files are placed only by a document's group items");
                 a.Require(1, 1);
                 return Make<TItemObject>(PlaceFile(*c.Doc, a.Text(0)));
             });
@@ -520,22 +643,26 @@ public:
         using C = TArtboardObject;
         static const auto table =
             DispatchTable<C>("Artboard")
-                .Property("bAl1", "ArtboardRect",
-                          [](C& c, const DispArgs&) {
-                              const TRectD& r = c.Board().Rect;
-                              return OleVariant::Array({r.Left, r.Top, r.Right, r.Bottom});
-                          },
-                          [](C& c, const DispArgs&, const OleVariant& v) {
-                              if (!v.IsArray() || v.ArrayLength() < 4)
-                                  throw ole::EOleSysError(ole::DISP_E_TYPEMISMATCH, u"A box is an array of four numbers");
-                              double l = v[0].AsDouble(), t = v[1].AsDouble(), r = v[2].AsDouble(), b = v[3].AsDouble();
-                              if (!(r > l && t > b && std::isfinite(r - l) && std::isfinite(t - b)))
-                                  RaiseRefused(u"The artboard is out of range");
-                              c.Board().Rect = TRectD::Of(l, t, r, b);
-                              c.Doc->Changed();
-                          })
-                .Property(nullptr, "Name", [](C& c, const DispArgs&) -> OleVariant { return c.Board().Name; },
-                          [](C& c, const DispArgs&, const OleVariant& v) { c.Board().Name = v.AsText(); });
+                .Property(
+                    "bAl1", "ArtboardRect",
+                    [](C& c, const DispArgs&) {
+                        const TRectD& r = c.Board().Rect;
+                        return OleVariant::Array({r.Left, r.Top, r.Right, r.Bottom});
+                    },
+                    [](C& c, const DispArgs&, const OleVariant& v) {
+                        if (!v.IsArray() || v.ArrayLength() < 4)
+                            throw ole::EOleSysError(ole::DISP_E_TYPEMISMATCH,
+                                                    u"A box is an array of four numbers");
+                        double l = v[0].AsDouble(), t = v[1].AsDouble(), r = v[2].AsDouble(),
+                               b = v[3].AsDouble();
+                        if (!(r > l && t > b && std::isfinite(r - l) && std::isfinite(t - b)))
+                            RaiseRefused(u"The artboard is out of range");
+                        c.Board().Rect = TRectD::Of(l, t, r, b);
+                        c.Doc->Changed();
+                    })
+                .Property(
+                    nullptr, "Name", [](C& c, const DispArgs&) -> OleVariant { return c.Board().Name; },
+                    [](C& c, const DispArgs&, const OleVariant& v) { c.Board().Name = v.AsText(); });
         return table;
     }
 };
@@ -552,15 +679,20 @@ public:
         using C = TArtboardsObject;
         static const auto table =
             DispatchTable<C>("Artboards")
-                .Property("cnte", "Count", [](C& c, const DispArgs&) -> OleVariant { return c.Doc->Artboards.size(); })
-                .Property("", "Item", [](C& c, const DispArgs& a) -> OleVariant {
-                    return Make<TArtboardObject>(c.Doc, static_cast<std::size_t>(IndexArg(a, int32_t(c.Doc->Artboards.size()))));
-                })
-                .Method("gEo2", "GetActiveArtboardIndex", [](C& c, const DispArgs&) -> OleVariant { return c.Doc->ActiveArtboard; })
+                .Property("cnte", "Count",
+                          [](C& c, const DispArgs&) -> OleVariant { return c.Doc->Artboards.size(); })
+                .Property("", "Item",
+                          [](C& c, const DispArgs& a) -> OleVariant {
+                              return Make<TArtboardObject>(c.Doc, static_cast<std::size_t>(IndexArg(
+                                                                      a, int32_t(c.Doc->Artboards.size()))));
+                          })
+                .Method("gEo2", "GetActiveArtboardIndex",
+                        [](C& c, const DispArgs&) -> OleVariant { return c.Doc->ActiveArtboard; })
                 .Method(nullptr, "SetActiveArtboardIndex", [](C& c, const DispArgs& a) -> OleVariant {
                     a.Require(1, 1);
                     int32_t i = a.Integer(0);
-                    if (i < 0 || i >= int32_t(c.Doc->Artboards.size())) throw ole::EOleSysError(ole::DISP_E_BADINDEX, u"Index out of range");
+                    if (i < 0 || i >= int32_t(c.Doc->Artboards.size()))
+                        throw ole::EOleSysError(ole::DISP_E_BADINDEX, u"Index out of range");
                     c.Doc->ActiveArtboard = i;
                     return {};
                 });
@@ -581,18 +713,23 @@ public:
         using C = TViewObject;
         static const auto table =
             DispatchTable<C>("View")
-                .Property("aiCT", "CenterPoint", [](C& c, const DispArgs&) { return PointVar(c.Doc->Views[c.Index].Centre); },
-                          [](C& c, const DispArgs&, const OleVariant& v) {
-                              TPointD p = PointArg(v);
-                              if (!std::isfinite(p.X) || !std::isfinite(p.Y)) RaiseRefused(u"A number is out of range");
-                              c.Doc->Views[c.Index].Centre = p;
-                          })
-                .Property(nullptr, "Zoom", [](C& c, const DispArgs&) -> OleVariant { return c.Doc->Views[c.Index].Zoom; },
-                          [](C& c, const DispArgs&, const OleVariant& v) {
-                              double z = v.AsDouble();
-                              if (!(z >= 0.03125 && z <= 64)) RaiseRefused(u"The zoom is out of range");
-                              c.Doc->Views[c.Index].Zoom = z;
-                          });
+                .Property(
+                    "aiCT", "CenterPoint",
+                    [](C& c, const DispArgs&) { return PointVar(c.Doc->Views[c.Index].Centre); },
+                    [](C& c, const DispArgs&, const OleVariant& v) {
+                        TPointD p = PointArg(v);
+                        if (!std::isfinite(p.X) || !std::isfinite(p.Y))
+                            RaiseRefused(u"A number is out of range");
+                        c.Doc->Views[c.Index].Centre = p;
+                    })
+                .Property(
+                    nullptr, "Zoom",
+                    [](C& c, const DispArgs&) -> OleVariant { return c.Doc->Views[c.Index].Zoom; },
+                    [](C& c, const DispArgs&, const OleVariant& v) {
+                        double z = v.AsDouble();
+                        if (!(z >= 0.03125 && z <= 64)) RaiseRefused(u"The zoom is out of range");
+                        c.Doc->Views[c.Index].Zoom = z;
+                    });
         return table;
     }
 };
@@ -609,9 +746,11 @@ public:
         using C = TViewsObject;
         static const auto table =
             DispatchTable<C>("Views")
-                .Property("cnte", "Count", [](C& c, const DispArgs&) -> OleVariant { return c.Doc->Views.size(); })
+                .Property("cnte", "Count",
+                          [](C& c, const DispArgs&) -> OleVariant { return c.Doc->Views.size(); })
                 .Property("", "Item", [](C& c, const DispArgs& a) -> OleVariant {
-                    return Make<TViewObject>(c.Doc, static_cast<std::size_t>(IndexArg(a, int32_t(c.Doc->Views.size()))));
+                    return Make<TViewObject>(
+                        c.Doc, static_cast<std::size_t>(IndexArg(a, int32_t(c.Doc->Views.size()))));
                 });
         return table;
     }
@@ -629,18 +768,22 @@ public:
         using C = TLayersObject;
         static const auto table =
             DispatchTable<C>("Layers")
-                .Property("cnte", "Count", [](C& c, const DispArgs&) -> OleVariant { return c.Doc->Layers().size(); })
-                .Property("", "Item", [](C& c, const DispArgs& a) -> OleVariant {
-                    const auto& layers = c.Doc->Layers();
-                    if (a.Count() == 1 && a[0].IsText()) {
-                        for (auto& l : layers)
-                            if (l->Name == a[0].AsText()) return Make<TLayerObject>(l);
-                        throw ole::EOleSysError(ole::DISP_E_BADINDEX, u"No layer of that name");
-                    }
-                    return Make<TLayerObject>(layers[static_cast<std::size_t>(IndexArg(a, int32_t(layers.size())))]);
-                })
+                .Property("cnte", "Count",
+                          [](C& c, const DispArgs&) -> OleVariant { return c.Doc->Layers().size(); })
+                .Property("", "Item",
+                          [](C& c, const DispArgs& a) -> OleVariant {
+                              const auto& layers = c.Doc->Layers();
+                              if (a.Count() == 1 && a[0].IsText()) {
+                                  for (auto& l : layers)
+                                      if (l->Name == a[0].AsText()) return Make<TLayerObject>(l);
+                                  throw ole::EOleSysError(ole::DISP_E_BADINDEX, u"No layer of that name");
+                              }
+                              return Make<TLayerObject>(
+                                  layers[static_cast<std::size_t>(IndexArg(a, int32_t(layers.size())))]);
+                          })
                 .Method(nullptr, "Add", [](C& c, const DispArgs&) -> OleVariant {
-                    TLayer& layer = c.Doc->AddLayer(u"Layer " + rtl::IntToStr(int64_t(c.Doc->Layers().size() + 1)));
+                    TLayer& layer =
+                        c.Doc->AddLayer(u"Layer " + rtl::IntToStr(int64_t(c.Doc->Layers().size() + 1)));
                     for (auto& l : c.Doc->Layers())
                         if (l.get() == &layer) return Make<TLayerObject>(l);
                     return {};
@@ -674,72 +817,95 @@ public:
         using C = TDocumentObject;
         static const auto table =
             DispatchTable<C>("Document")
-                .Property("aiFS", "FullName", [](C& c, const DispArgs&) -> OleVariant { return c.Doc->FilePath; })
-                .Property(nullptr, "Name", [](C& c, const DispArgs&) -> OleVariant {
-                    UnicodeString path = c.Doc->FilePath;
-                    return path.empty() ? UnicodeString(u"Untitled") : win::ExtractFileName(path);
-                })
-                .Property("sele", "Selection",
-                          [](C& c, const DispArgs&) {
-                              std::vector<OleVariant> items;
-                              for (auto& item : c.Doc->Selection()) items.push_back(Make<TItemObject>(item));
-                              return OleVariant::Array(std::move(items));
-                          },
-                          [](C& c, const DispArgs&, const OleVariant& v) {
-                              std::vector<TPageItem*> chosen;
-                              if (v.IsArray()) {
-                                  for (const OleVariant& e : v.Elements()) {
-                                      auto* item = dynamic_cast<TItemObject*>(e.ObjectPtr());
-                                      if (!item) throw ole::EOleSysError(ole::DISP_E_TYPEMISMATCH, u"The selection holds page items only");
-                                      item->CheckAlive();
-                                      if (item->Item->Document() != c.Doc.get()) RaiseRefused(u"The object is in another document");
-                                      chosen.push_back(item->Item.get());
-                                  }
-                              } else if (!v.IsEmpty() && !v.IsNull()) {
-                                  throw ole::EOleSysError(ole::DISP_E_TYPEMISMATCH, u"The selection is an array of page items");
-                              }
-                              c.Doc->DeselectAll();
-                              for (TPageItem* item : chosen) c.Doc->SetSelected(*item, true);
+                .Property("aiFS", "FullName",
+                          [](C& c, const DispArgs&) -> OleVariant { return c.Doc->FilePath; })
+                .Property(nullptr, "Name",
+                          [](C& c, const DispArgs&) -> OleVariant {
+                              UnicodeString path = c.Doc->FilePath;
+                              return path.empty() ? UnicodeString(u"Untitled") : win::ExtractFileName(path);
                           })
-                .Property("dIm1", "Artboards", [](C& c, const DispArgs&) -> OleVariant { return Make<TArtboardsObject>(c.Doc); })
-                .Property("caAT", "PageItems", [](C& c, const DispArgs&) { return c.List(TItemsObject::TSource::All); })
-                .Property("caPA", "PathItems", [](C& c, const DispArgs&) { return c.List(TItemsObject::TSource::AllPaths); })
-                .Property("caGP", "GroupItems", [](C& c, const DispArgs&) { return c.List(TItemsObject::TSource::AllGroups); })
-                .Property("aiCL", "ActiveLayer",
-                          [](C& c, const DispArgs&) -> OleVariant { return Make<TLayerObject>(c.Shared(c.Doc->CurrentLayer())); },
-                          [](C& c, const DispArgs&, const OleVariant& v) {
-                              auto* layer = dynamic_cast<TLayerObject*>(v.ObjectPtr());
-                              if (!layer) throw ole::EOleSysError(ole::DISP_E_TYPEMISMATCH, u"A layer is expected");
-                              layer->CheckAlive();
-                              c.Doc->SetCurrentLayer(*layer->Layer);
-                          })
-                .Property(nullptr, "Layers", [](C& c, const DispArgs&) -> OleVariant { return Make<TLayersObject>(c.Doc); })
-                .Property("caDV", "Views", [](C& c, const DispArgs&) -> OleVariant { return Make<TViewsObject>(c.Doc); })
-                .Method("copy", "Copy", [](C& c, const DispArgs&) -> OleVariant {
-                    c.App->Copy(*c.Doc);
-                    return {};
-                })
-                .Method("past", "Paste", [](C& c, const DispArgs&) -> OleVariant {
-                    c.App->Paste(*c.Doc);
-                    return {};
-                })
-                .Method("SVAS", "SaveAs", [](C& c, const DispArgs& a) -> OleVariant {
-                    a.Require(1, 2);
-                    if (a.Has(1)) {
-                        auto* options = dynamic_cast<TSaveOptionsObject*>(a[1].ObjectPtr());
-                        if (!options) throw ole::EOleSysError(ole::DISP_E_TYPEMISMATCH, u"Save options are expected");
-                        if (options->Compatibility != 8) RaiseRefused(u"Only Illustrator 8 compatibility is written");
-                    }
-                    UnicodeString path = a.Text(0);
-                    if (path.empty()) RaiseRefused(u"The file name is empty");
-                    c.App->SaveAs(*c.Doc, path);
-                    return {};
-                })
-                .Method("clos", "Close", [](C& c, const DispArgs& a) -> OleVariant {
-                    a.Require(0, 1);
-                    c.App->Close(*c.Doc, a.Integer(0, scPromptToSaveChanges));
-                    return {};
-                })
+                .Property(
+                    "sele", "Selection",
+                    [](C& c, const DispArgs&) {
+                        std::vector<OleVariant> items;
+                        for (auto& item : c.Doc->Selection()) items.push_back(Make<TItemObject>(item));
+                        return OleVariant::Array(std::move(items));
+                    },
+                    [](C& c, const DispArgs&, const OleVariant& v) {
+                        std::vector<TPageItem*> chosen;
+                        if (v.IsArray()) {
+                            for (const OleVariant& e : v.Elements()) {
+                                auto* item = dynamic_cast<TItemObject*>(e.ObjectPtr());
+                                if (!item)
+                                    throw ole::EOleSysError(ole::DISP_E_TYPEMISMATCH,
+                                                            u"The selection holds page items only");
+                                item->CheckAlive();
+                                if (item->Item->Document() != c.Doc.get())
+                                    RaiseRefused(u"The object is in another document");
+                                chosen.push_back(item->Item.get());
+                            }
+                        } else if (!v.IsEmpty() && !v.IsNull()) {
+                            throw ole::EOleSysError(ole::DISP_E_TYPEMISMATCH,
+                                                    u"The selection is an array of page items");
+                        }
+                        c.Doc->DeselectAll();
+                        for (TPageItem* item : chosen) c.Doc->SetSelected(*item, true);
+                    })
+                .Property("dIm1", "Artboards",
+                          [](C& c, const DispArgs&) -> OleVariant { return Make<TArtboardsObject>(c.Doc); })
+                .Property("caAT", "PageItems",
+                          [](C& c, const DispArgs&) { return c.List(TItemsObject::TSource::All); })
+                .Property("caPA", "PathItems",
+                          [](C& c, const DispArgs&) { return c.List(TItemsObject::TSource::AllPaths); })
+                .Property("caGP", "GroupItems",
+                          [](C& c, const DispArgs&) { return c.List(TItemsObject::TSource::AllGroups); })
+                .Property(
+                    "aiCL", "ActiveLayer",
+                    [](C& c, const DispArgs&) -> OleVariant {
+                        return Make<TLayerObject>(c.Shared(c.Doc->CurrentLayer()));
+                    },
+                    [](C& c, const DispArgs&, const OleVariant& v) {
+                        auto* layer = dynamic_cast<TLayerObject*>(v.ObjectPtr());
+                        if (!layer) throw ole::EOleSysError(ole::DISP_E_TYPEMISMATCH, u"A layer is expected");
+                        layer->CheckAlive();
+                        c.Doc->SetCurrentLayer(*layer->Layer);
+                    })
+                .Property(nullptr, "Layers",
+                          [](C& c, const DispArgs&) -> OleVariant { return Make<TLayersObject>(c.Doc); })
+                .Property("caDV", "Views",
+                          [](C& c, const DispArgs&) -> OleVariant { return Make<TViewsObject>(c.Doc); })
+                .Method("copy", "Copy",
+                        [](C& c, const DispArgs&) -> OleVariant {
+                            c.App->Copy(*c.Doc);
+                            return {};
+                        })
+                .Method("past", "Paste",
+                        [](C& c, const DispArgs&) -> OleVariant {
+                            c.App->Paste(*c.Doc);
+                            return {};
+                        })
+                .Method("SVAS", "SaveAs",
+                        [](C& c, const DispArgs& a) -> OleVariant {
+                            a.Require(1, 2);
+                            if (a.Has(1)) {
+                                auto* options = dynamic_cast<TSaveOptionsObject*>(a[1].ObjectPtr());
+                                if (!options)
+                                    throw ole::EOleSysError(ole::DISP_E_TYPEMISMATCH,
+                                                            u"Save options are expected");
+                                if (options->Compatibility != 8)
+                                    RaiseRefused(u"Only Illustrator 8 compatibility is written");
+                            }
+                            UnicodeString path = a.Text(0);
+                            if (path.empty()) RaiseRefused(u"The file name is empty");
+                            c.App->SaveAs(*c.Doc, path);
+                            return {};
+                        })
+                .Method("clos", "Close",
+                        [](C& c, const DispArgs& a) -> OleVariant {
+                            a.Require(0, 1);
+                            c.App->Close(*c.Doc, a.Integer(0, scPromptToSaveChanges));
+                            return {};
+                        })
                 .Method(nullptr, "Activate", [](C& c, const DispArgs&) -> OleVariant {
                     c.App->Activate(c.Doc);
                     return {};
@@ -757,11 +923,14 @@ public:
         using C = TDocumentsObject;
         static const auto table =
             DispatchTable<C>("Documents")
-                .Property("cnte", "Count", [](C& c, const DispArgs&) -> OleVariant { return c.App->Documents().size(); })
-                .Property("", "Item", [](C& c, const DispArgs& a) -> OleVariant {
-                    const auto& docs = c.App->Documents();
-                    return Make<TDocumentObject>(c.App, docs[static_cast<std::size_t>(IndexArg(a, int32_t(docs.size())))]);
-                })
+                .Property("cnte", "Count",
+                          [](C& c, const DispArgs&) -> OleVariant { return c.App->Documents().size(); })
+                .Property("", "Item",
+                          [](C& c, const DispArgs& a) -> OleVariant {
+                              const auto& docs = c.App->Documents();
+                              return Make<TDocumentObject>(
+                                  c.App, docs[static_cast<std::size_t>(IndexArg(a, int32_t(docs.size())))]);
+                          })
                 .Method("docu", "Add", [](C& c, const DispArgs& a) -> OleVariant {
                     a.Require(0, 7);
                     auto doc = c.App->NewDocument(a.Integer(0, 1), a.Double(1, 612), a.Double(2, 792));
@@ -780,26 +949,31 @@ public:
         using C = TApplicationObject;
         static const auto table =
             DispatchTable<C>("Application")
-                .Property("aiAD", "ActiveDocument",
-                          [](C& c, const DispArgs&) -> OleVariant {
-                              auto doc = c.App->ActiveDocument();
-                              return doc ? Make<TDocumentObject>(c.App, doc) : OleVariant();
-                          },
-                          [](C& c, const DispArgs&, const OleVariant& v) {
-                              auto* doc = dynamic_cast<TDocumentObject*>(v.ObjectPtr());
-                              if (!doc) throw ole::EOleSysError(ole::DISP_E_TYPEMISMATCH, u"A document is expected");
-                              doc->CheckAlive();
-                              c.App->Activate(doc->Doc);
-                          })
-                .Property("docu", "Documents", [](C& c, const DispArgs&) -> OleVariant { return Make<TDocumentsObject>(c.App); })
-                .Method("AiCO", "Open", [](C& c, const DispArgs& a) -> OleVariant {
-                    a.Require(1, 3);
-                    return Make<TDocumentObject>(c.App, c.App->Open(a.Text(0)));
-                })
-                .Method("REFR", "Redraw", [](C& c, const DispArgs&) -> OleVariant {
-                    c.App->Redraw();
-                    return {};
-                })
+                .Property(
+                    "aiAD", "ActiveDocument",
+                    [](C& c, const DispArgs&) -> OleVariant {
+                        auto doc = c.App->ActiveDocument();
+                        return doc ? Make<TDocumentObject>(c.App, doc) : OleVariant();
+                    },
+                    [](C& c, const DispArgs&, const OleVariant& v) {
+                        auto* doc = dynamic_cast<TDocumentObject*>(v.ObjectPtr());
+                        if (!doc)
+                            throw ole::EOleSysError(ole::DISP_E_TYPEMISMATCH, u"A document is expected");
+                        doc->CheckAlive();
+                        c.App->Activate(doc->Doc);
+                    })
+                .Property("docu", "Documents",
+                          [](C& c, const DispArgs&) -> OleVariant { return Make<TDocumentsObject>(c.App); })
+                .Method("AiCO", "Open",
+                        [](C& c, const DispArgs& a) -> OleVariant {
+                            a.Require(1, 3);
+                            return Make<TDocumentObject>(c.App, c.App->Open(a.Text(0)));
+                        })
+                .Method("REFR", "Redraw",
+                        [](C& c, const DispArgs&) -> OleVariant {
+                            c.App->Redraw();
+                            return {};
+                        })
                 .Property(nullptr, "Name", [](C&, const DispArgs&) -> OleVariant { return u"kesp-host"; });
         return table;
     }
@@ -812,23 +986,30 @@ TAutomationServer::TAutomationServer(std::shared_ptr<TApplication> application)
     std::shared_ptr<TApplication> app = FApplication;
     FApplicationClass = ole::TClassRegistration(CLASS_Application, u"Illustrator.Application",
                                                 [app] { return std::make_shared<TApplicationObject>(app); });
-    FColorClass = ole::TClassRegistration(CLASS_RGBColor, u"Illustrator.RGBColor",
-                                          [] { return std::make_shared<TColorObject>(TColorValue::RGB(0, 0, 0)); });
-    FOptionsClass = ole::TClassRegistration(CLASS_IllustratorSaveOptions, u"Illustrator.IllustratorSaveOptions",
-                                            [] { return std::make_shared<TSaveOptionsObject>(); });
+    FColorClass = ole::TClassRegistration(CLASS_RGBColor, u"Illustrator.RGBColor", [] {
+        return std::make_shared<TColorObject>(TColorValue::RGB(0, 0, 0));
+    });
+    FOptionsClass =
+        ole::TClassRegistration(CLASS_IllustratorSaveOptions, u"Illustrator.IllustratorSaveOptions",
+                                [] { return std::make_shared<TSaveOptionsObject>(); });
 }
 
 OleVariant ApplicationObject(const std::shared_ptr<TApplication>& application) {
     return Make<TApplicationObject>(application);
 }
 
-OleVariant DocumentObject(const std::shared_ptr<TApplication>& application, const std::shared_ptr<TDocument>& document) {
+OleVariant DocumentObject(const std::shared_ptr<TApplication>& application,
+                          const std::shared_ptr<TDocument>& document) {
     return Make<TDocumentObject>(application, document);
 }
 
-OleVariant ItemObject(const std::shared_ptr<TPageItem>& item) { return Make<TItemObject>(item); }
+OleVariant ItemObject(const std::shared_ptr<TPageItem>& item) {
+    return Make<TItemObject>(item);
+}
 
-OleVariant ColorObject(const TColorValue& colour) { return Make<TColorObject>(colour); }
+OleVariant ColorObject(const TColorValue& colour) {
+    return Make<TColorObject>(colour);
+}
 
 std::shared_ptr<TPageItem> ItemOf(const OleVariant& object) {
     auto* item = dynamic_cast<TItemObject*>(object.ObjectPtr());

@@ -46,7 +46,8 @@ namespace illustrator {
 
 constexpr ole::TGUID CLASS_Application = ole::StringToGUID("{63755935-C25A-42DF-87A1-51F144A0C216}");
 constexpr ole::TGUID CLASS_RGBColor = ole::StringToGUID("{44F04A9F-744E-41BD-A20A-4A10904BF42A}");
-constexpr ole::TGUID CLASS_IllustratorSaveOptions = ole::StringToGUID("{D4564503-C02D-428B-8390-85CF1C054E59}");
+constexpr ole::TGUID CLASS_IllustratorSaveOptions =
+    ole::StringToGUID("{D4564503-C02D-428B-8390-85CF1C054E59}");
 
 constexpr ole::HRESULT AIERR_DELETED = ole::MakeResult(0x8004A001u);
 constexpr ole::HRESULT AIERR_REFUSED = ole::MakeResult(0x8004A002u);

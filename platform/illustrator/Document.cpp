@@ -78,11 +78,15 @@ void TColorValue::ToRGB(double& r, double& g, double& b) const {
         b = 255 * (1 - std::min(1.0, Yellow / 100 * (1 - k) + k));
         return;
     }
-    case TColorModel::None: r = g = b = 255; return;
+    case TColorModel::None:
+        r = g = b = 255;
+        return;
     }
 }
 
-bool IsValidKind(int32_t code) { return code >= 1 && code <= 12; }
+bool IsValidKind(int32_t code) {
+    return code >= 1 && code <= 12;
+}
 
 // --- items ------------------------------------------------------------------------------------------
 
@@ -117,7 +121,9 @@ void TPageItem::AddMember(std::shared_ptr<TPageItem> item) {
     if (TDocument* d = Document()) d->Changed();
 }
 
-TDocument* TPageItem::Document() const { return FLayer ? FLayer->Document() : nullptr; }
+TDocument* TPageItem::Document() const {
+    return FLayer ? FLayer->Document() : nullptr;
+}
 
 bool TPageItem::IsSelected() const {
     for (const TPageItem* p = this; p; p = p->FParent)
@@ -156,7 +162,9 @@ TRectD GeometricBounds(const TPageItem& item) {
     case TItemKind::CompoundPath:
         for (auto& m : item.Members()) r.Include(GeometricBounds(*m));
         break;
-    default: r = item.Box; break;
+    default:
+        r = item.Box;
+        break;
     }
     return r;
 }
@@ -194,7 +202,9 @@ void TransformItem(TPageItem& item, const TMatrix& m) {
     }
 }
 
-void TranslateItem(TPageItem& item, double dx, double dy) { TransformItem(item, TMatrix::Translation(dx, dy)); }
+void TranslateItem(TPageItem& item, double dx, double dy) {
+    TransformItem(item, TMatrix::Translation(dx, dy));
+}
 
 std::shared_ptr<TPageItem> CloneItem(const TPageItem& item) {
     auto c = std::make_shared<TPageItem>(item.Kind);
@@ -258,12 +268,14 @@ TLayer& TDocument::AddLayer(const UnicodeString& name) {
 }
 
 void TDocument::SetCurrentLayer(TLayer& layer) {
-    if (layer.Document() != this || layer.IsDeleted()) throw EDocumentError("The layer is not in this document");
+    if (layer.Document() != this || layer.IsDeleted())
+        throw EDocumentError("The layer is not in this document");
     FCurrentLayer = &layer;
 }
 
 void TDocument::RemoveEmptyDefaultLayer() {
-    if (FLayers.size() < 2 || !FLayers.front()->Items().empty() || FLayers.front()->Name != u"Layer 1") return;
+    if (FLayers.size() < 2 || !FLayers.front()->Items().empty() || FLayers.front()->Name != u"Layer 1")
+        return;
     FLayers.front()->FDeleted = true;
     FLayers.front()->FDocument = nullptr;
     if (FCurrentLayer == FLayers.front().get()) FCurrentLayer = FLayers.back().get();
@@ -368,8 +380,8 @@ void CheckFinite(std::initializer_list<double> values) {
 
 } // namespace
 
-std::shared_ptr<TPageItem> TDocument::AddEllipse(TLayer& layer, double top, double left, double width, double height,
-                                                 bool reversed, bool inscribed) {
+std::shared_ptr<TPageItem> TDocument::AddEllipse(TLayer& layer, double top, double left, double width,
+                                                 double height, bool reversed, bool inscribed) {
     CheckFinite({top, left, width, height});
     double rx = width / 2, ry = height / 2;
     const double cx = left + rx, cy = top - ry;
@@ -447,17 +459,38 @@ void TDocument::Rotate(TPageItem& item, double degrees, int32_t about) {
     const double midX = (b.Left + b.Right) / 2, midY = (b.Top + b.Bottom) / 2;
     TPointD origin;
     switch (about) {
-    case 1: origin = {0, 0}; break;
-    case 2: origin = {b.Left, b.Top}; break;
-    case 3: origin = {b.Left, midY}; break;
-    case 4: origin = {b.Left, b.Bottom}; break;
-    case 5: origin = {midX, b.Top}; break;
-    case 6: origin = {midX, midY}; break;
-    case 7: origin = {midX, b.Bottom}; break;
-    case 8: origin = {b.Right, b.Top}; break;
-    case 9: origin = {b.Right, midY}; break;
-    case 10: origin = {b.Right, b.Bottom}; break;
-    default: throw EDocumentError("The point to rotate about is out of range");
+    case 1:
+        origin = {0, 0};
+        break;
+    case 2:
+        origin = {b.Left, b.Top};
+        break;
+    case 3:
+        origin = {b.Left, midY};
+        break;
+    case 4:
+        origin = {b.Left, b.Bottom};
+        break;
+    case 5:
+        origin = {midX, b.Top};
+        break;
+    case 6:
+        origin = {midX, midY};
+        break;
+    case 7:
+        origin = {midX, b.Bottom};
+        break;
+    case 8:
+        origin = {b.Right, b.Top};
+        break;
+    case 9:
+        origin = {b.Right, midY};
+        break;
+    case 10:
+        origin = {b.Right, b.Bottom};
+        break;
+    default:
+        throw EDocumentError("The point to rotate about is out of range");
     }
     TransformItem(item, TMatrix::Rotation(degrees, origin));
     Changed();

@@ -28,7 +28,7 @@ enum class TColorModel : uint8_t { None, RGB, CMYK };
 
 struct TColorValue {
     TColorModel Model = TColorModel::None;
-    double Red = 0, Green = 0, Blue = 0;               // 0 to 255
+    double Red = 0, Green = 0, Blue = 0;                 // 0 to 255
     double Cyan = 0, Magenta = 0, Yellow = 0, Black = 0; // 0 to 100
 
     static TColorValue RGB(double r, double g, double b) {
@@ -58,7 +58,9 @@ struct TPathPoint {
     int32_t Selection = psNone;
 
     static TPathPoint Corner(TPointD p) { return {p, p, p, ptCorner, psNone}; }
-    static TPathPoint Smooth(TPointD p, TPointD left, TPointD right) { return {p, left, right, ptSmooth, psNone}; }
+    static TPathPoint Smooth(TPointD p, TPointD left, TPointD right) {
+        return {p, left, right, ptSmooth, psNone};
+    }
 };
 
 enum class TItemKind : int32_t {
@@ -226,8 +228,8 @@ public:
                                           bool reversed, bool inscribed);
     std::shared_ptr<TPageItem> AddStar(TLayer& layer, double centreX, double centreY, double radius,
                                        double innerRadius, int32_t points, bool reversed);
-    std::shared_ptr<TPageItem> AddRectangle(TLayer& layer, double top, double left, double width, double height,
-                                            bool reversed);
+    std::shared_ptr<TPageItem> AddRectangle(TLayer& layer, double top, double left, double width,
+                                            double height, bool reversed);
     // Puts an item (in no container yet) on top of a container of this document.
     void Insert(const TContainerRef& target, std::shared_ptr<TPageItem> item);
 

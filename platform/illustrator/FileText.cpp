@@ -4,8 +4,8 @@
 #include "rtl/Classes.h"
 
 #include <charconv>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 
 namespace illustrator {
 
@@ -48,8 +48,11 @@ bool ParseNumber(std::string_view text, double& value) {
 bool IsValidUtf8(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
         const uint8_t c = static_cast<uint8_t>(s[i]);
-        const std::size_t extra =
-            c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 4;
+        const std::size_t extra = c < 0x80             ? 0
+                                  : (c & 0xE0) == 0xC0 ? 1
+                                  : (c & 0xF0) == 0xE0 ? 2
+                                  : (c & 0xF8) == 0xF0 ? 3
+                                                       : 4;
         if (extra == 4 || s.size() - i <= extra) return false;
         for (std::size_t k = 1; k <= extra; ++k)
             if ((static_cast<uint8_t>(s[i + k]) & 0xC0) != 0x80) return false;
@@ -65,7 +68,8 @@ rtl::UnicodeString DecodeUtf8OrAnsi(std::string_view bytes) {
 std::string ReadFileBytes(const rtl::UnicodeString& path, std::size_t limit) {
     rtl::TFileStream file(path, rtl::fmOpenRead);
     int64_t size = file.Size();
-    if (size < 0 || static_cast<uint64_t>(size) > limit) throw EFileFormatError(u"The file is too large: " + path);
+    if (size < 0 || static_cast<uint64_t>(size) > limit)
+        throw EFileFormatError(u"The file is too large: " + path);
     std::string bytes(static_cast<std::size_t>(size), '\0');
     std::size_t done = 0;
     while (done < bytes.size()) {

@@ -37,8 +37,8 @@ TMatrix TMatrix::Rotation(double degrees, TPointD centre) {
 }
 
 TMatrix TMatrix::After(const TMatrix& m) const {
-    return {A * m.A + C * m.B,       B * m.A + D * m.B,       A * m.C + C * m.D,
-            B * m.C + D * m.D,       A * m.E + C * m.F + E,   B * m.E + D * m.F + F};
+    return {A * m.A + C * m.B, B * m.A + D * m.B,     A * m.C + C * m.D,
+            B * m.C + D * m.D, A * m.E + C * m.F + E, B * m.E + D * m.F + F};
 }
 
 TPointD TCubic::At(double t) const {
@@ -105,9 +105,11 @@ double TCubic::Length() const {
 
 void TCubic::Flatten(double tolerance, std::vector<TPointD>& out) const {
     // The control polygon's deviation bounds the curve's; split until it is flat enough.
-    double dev = std::max(Distance(P1, P0 * (2.0 / 3) + P3 * (1.0 / 3)), Distance(P2, P0 * (1.0 / 3) + P3 * (2.0 / 3)));
+    double dev = std::max(Distance(P1, P0 * (2.0 / 3) + P3 * (1.0 / 3)),
+                          Distance(P2, P0 * (1.0 / 3) + P3 * (2.0 / 3)));
     int steps = 1;
-    if (std::isfinite(dev) && dev > tolerance) steps = std::min(256, static_cast<int>(std::ceil(std::sqrt(dev / tolerance))) * 2);
+    if (std::isfinite(dev) && dev > tolerance)
+        steps = std::min(256, static_cast<int>(std::ceil(std::sqrt(dev / tolerance))) * 2);
     for (int i = 1; i <= steps; ++i) out.push_back(At(double(i) / steps));
 }
 

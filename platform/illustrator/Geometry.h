@@ -13,10 +13,18 @@ struct TPointD {
     friend bool operator==(const TPointD&, const TPointD&) = default;
 };
 
-inline TPointD operator+(TPointD a, TPointD b) { return {a.X + b.X, a.Y + b.Y}; }
-inline TPointD operator-(TPointD a, TPointD b) { return {a.X - b.X, a.Y - b.Y}; }
-inline TPointD operator*(TPointD a, double k) { return {a.X * k, a.Y * k}; }
-inline double Distance(TPointD a, TPointD b) { return std::hypot(a.X - b.X, a.Y - b.Y); }
+inline TPointD operator+(TPointD a, TPointD b) {
+    return {a.X + b.X, a.Y + b.Y};
+}
+inline TPointD operator-(TPointD a, TPointD b) {
+    return {a.X - b.X, a.Y - b.Y};
+}
+inline TPointD operator*(TPointD a, double k) {
+    return {a.X * k, a.Y * k};
+}
+inline double Distance(TPointD a, TPointD b) {
+    return std::hypot(a.X - b.X, a.Y - b.Y);
+}
 
 // A box with y up: Top >= Bottom. An empty box has no extent at all (not even a point).
 struct TRectD {

@@ -1,12 +1,12 @@
 // Reads SVG documents into the model: top-level groups become layers, the rest items.
 #include "illustrator/FileText.h"
-#include "rtl/SysUtils.h"
 #include "illustrator/SvgFile.h"
 #include "illustrator/XmlReader.h"
+#include "rtl/SysUtils.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <numbers>
 
@@ -14,7 +14,9 @@ namespace illustrator {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
+}
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
@@ -56,15 +58,24 @@ bool ParseLength(const std::string* text, double& value, double reference = 0) {
     if (!ScanNumber(s, i, v)) return false;
     std::string_view unit = Trim(s.substr(i));
     double k = 1;
-    if (unit.empty() || unit == "px") k = 1;
-    else if (unit == "pt") k = 4.0 / 3;
-    else if (unit == "pc") k = 16;
-    else if (unit == "in") k = 96;
-    else if (unit == "mm") k = 96 / 25.4;
-    else if (unit == "cm") k = 96 / 2.54;
-    else if (unit == "em") k = 16;
-    else if (unit == "%") k = reference / 100;
-    else return false;
+    if (unit.empty() || unit == "px")
+        k = 1;
+    else if (unit == "pt")
+        k = 4.0 / 3;
+    else if (unit == "pc")
+        k = 16;
+    else if (unit == "in")
+        k = 96;
+    else if (unit == "mm")
+        k = 96 / 25.4;
+    else if (unit == "cm")
+        k = 96 / 2.54;
+    else if (unit == "em")
+        k = 16;
+    else if (unit == "%")
+        k = reference / 100;
+    else
+        return false;
     value = v * k;
     return std::isfinite(value);
 }
@@ -93,14 +104,13 @@ bool NamedColour(std::string_view name, TColorValue& c) {
     static const struct {
         const char* Name;
         int R, G, B;
-    } table[] = {{"black", 0, 0, 0},       {"white", 255, 255, 255}, {"red", 255, 0, 0},
-                 {"lime", 0, 255, 0},      {"green", 0, 128, 0},     {"blue", 0, 0, 255},
-                 {"yellow", 255, 255, 0},  {"cyan", 0, 255, 255},    {"aqua", 0, 255, 255},
-                 {"magenta", 255, 0, 255}, {"fuchsia", 255, 0, 255}, {"gray", 128, 128, 128},
-                 {"grey", 128, 128, 128},  {"silver", 192, 192, 192}, {"maroon", 128, 0, 0},
-                 {"olive", 128, 128, 0},   {"navy", 0, 0, 128},      {"purple", 128, 0, 128},
-                 {"teal", 0, 128, 128},    {"orange", 255, 165, 0},  {"pink", 255, 192, 203},
-                 {"brown", 165, 42, 42}};
+    } table[] = {
+        {"black", 0, 0, 0},      {"white", 255, 255, 255},  {"red", 255, 0, 0},       {"lime", 0, 255, 0},
+        {"green", 0, 128, 0},    {"blue", 0, 0, 255},       {"yellow", 255, 255, 0},  {"cyan", 0, 255, 255},
+        {"aqua", 0, 255, 255},   {"magenta", 255, 0, 255},  {"fuchsia", 255, 0, 255}, {"gray", 128, 128, 128},
+        {"grey", 128, 128, 128}, {"silver", 192, 192, 192}, {"maroon", 128, 0, 0},    {"olive", 128, 128, 0},
+        {"navy", 0, 0, 128},     {"purple", 128, 0, 128},   {"teal", 0, 128, 128},    {"orange", 255, 165, 0},
+        {"pink", 255, 192, 203}, {"brown", 165, 42, 42}};
     std::string lower;
     for (char ch : name) lower += static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch + 32 : ch);
     for (const auto& e : table)
@@ -176,7 +186,8 @@ public:
                 s = semi == std::string_view::npos ? std::string_view() : s.substr(semi + 1);
                 std::size_t colon = decl.find(':');
                 if (colon == std::string_view::npos) continue;
-                FStyle.emplace_back(std::string(Trim(decl.substr(0, colon))), std::string(Trim(decl.substr(colon + 1))));
+                FStyle.emplace_back(std::string(Trim(decl.substr(0, colon))),
+                                    std::string(Trim(decl.substr(colon + 1))));
             }
         }
     }
@@ -421,7 +432,8 @@ private:
         case 'A':
         case 'a': {
             bool large = false, sweep = false;
-            if ((ok = Num(a[0]) && Num(a[1]) && Num(a[2]) && Flag(large) && Flag(sweep) && Num(a[3]) && Num(a[4])))
+            if ((ok = Num(a[0]) && Num(a[1]) && Num(a[2]) && Flag(large) && Flag(sweep) && Num(a[3]) &&
+                      Num(a[4])))
                 Arc(a[0], a[1], a[2], large, sweep, pt(a[3], a[4]));
             break;
         }
@@ -438,7 +450,9 @@ private:
             Current = Start;
             LastControl = Current;
             break;
-        default: ok = false; break;
+        default:
+            ok = false;
+            break;
         }
         LastCommand = ok ? command : 0;
         return ok;
@@ -502,7 +516,8 @@ public:
             FBoard = TRectD::Of(sx * vb[0], -sy * vb[1], sx * (vb[0] + vb[2]), -sy * (vb[1] + vb[3]));
         else if (hasW && hasH)
             FBoard = TRectD::Of(0, 0, w * 0.75, -h * 0.75);
-        if (const std::string* cs = svg.Attribute("data-color-space"); cs && Trim(*cs) == "2") Doc->ColorSpace = 2;
+        if (const std::string* cs = svg.Attribute("data-color-space"); cs && Trim(*cs) == "2")
+            Doc->ColorSpace = 2;
 
         TStyle style = Inherit(TStyle(), TProperties(svg));
         TMatrix m = FRoot.After(Transform(svg));
@@ -510,7 +525,8 @@ public:
             if (child->Name == "g") {
                 TProperties p(*child);
                 TStyle s = Inherit(style, p);
-                TLayer& layer = Doc->AddLayer(Label(*child, u"Layer " + rtl::IntToStr(int64_t(Doc->Layers().size()))));
+                TLayer& layer =
+                    Doc->AddLayer(Label(*child, u"Layer " + rtl::IntToStr(int64_t(Doc->Layers().size()))));
                 layer.Visible = !s.Hidden;
                 s.Hidden = false;
                 FLayers = true;
@@ -611,11 +627,13 @@ private:
         Place(target, std::move(item));
     }
 
-    void Element(const TXmlElement& e, const TStyle& parent, const TMatrix& parentMatrix, const TContainerRef& target) {
+    void Element(const TXmlElement& e, const TStyle& parent, const TMatrix& parentMatrix,
+                 const TContainerRef& target) {
         const std::string& n = e.Name;
-        static const char* const skipped[] = {"defs", "symbol", "clipPath", "mask", "pattern", "marker", "style",
-                                              "script", "metadata", "title", "desc", "linearGradient",
-                                              "radialGradient", "filter", "use", "foreignObject"};
+        static const char* const skipped[] = {"defs",           "symbol", "clipPath", "mask",
+                                              "pattern",        "marker", "style",    "script",
+                                              "metadata",       "title",  "desc",     "linearGradient",
+                                              "radialGradient", "filter", "use",      "foreignObject"};
         for (const char* s : skipped)
             if (n == s) return;
         TProperties props(e);
@@ -651,19 +669,20 @@ private:
             TSubpath sp;
             sp.Closed = true;
             if (rx > 0 && ry > 0) {
-                std::string d = "M" + NumberText(x + rx) + "," + NumberText(y) + "H" + NumberText(x + w - rx) + "A" +
-                                NumberText(rx) + "," + NumberText(ry) + " 0 0 1 " + NumberText(x + w) + "," +
-                                NumberText(y + ry) + "V" + NumberText(y + h - ry) + "A" + NumberText(rx) + "," +
-                                NumberText(ry) + " 0 0 1 " + NumberText(x + w - rx) + "," + NumberText(y + h) + "H" +
+                std::string d = "M" + NumberText(x + rx) + "," + NumberText(y) + "H" +
+                                NumberText(x + w - rx) + "A" + NumberText(rx) + "," + NumberText(ry) +
+                                " 0 0 1 " + NumberText(x + w) + "," + NumberText(y + ry) + "V" +
+                                NumberText(y + h - ry) + "A" + NumberText(rx) + "," + NumberText(ry) +
+                                " 0 0 1 " + NumberText(x + w - rx) + "," + NumberText(y + h) + "H" +
                                 NumberText(x + rx) + "A" + NumberText(rx) + "," + NumberText(ry) + " 0 0 1 " +
-                                NumberText(x) + "," + NumberText(y + h - ry) + "V" + NumberText(y + ry) + "A" +
-                                NumberText(rx) + "," + NumberText(ry) + " 0 0 1 " + NumberText(x + rx) + "," +
-                                NumberText(y) + "Z";
+                                NumberText(x) + "," + NumberText(y + h - ry) + "V" + NumberText(y + ry) +
+                                "A" + NumberText(rx) + "," + NumberText(ry) + " 0 0 1 " + NumberText(x + rx) +
+                                "," + NumberText(y) + "Z";
                 Shape(e, TPathData(d).Subpaths, s, m, target);
                 return;
             }
-            sp.Points = {TPathPoint::Corner({x, y}), TPathPoint::Corner({x + w, y}), TPathPoint::Corner({x + w, y + h}),
-                         TPathPoint::Corner({x, y + h})};
+            sp.Points = {TPathPoint::Corner({x, y}), TPathPoint::Corner({x + w, y}),
+                         TPathPoint::Corner({x + w, y + h}), TPathPoint::Corner({x, y + h})};
             Shape(e, {std::move(sp)}, s, m, target);
             return;
         }
@@ -691,7 +710,8 @@ private:
             sp.Closed = n == "polygon";
             std::size_t i = 0;
             double x, y;
-            while (ScanNumber(*pts, i, x) && ScanNumber(*pts, i, y)) sp.Points.push_back(TPathPoint::Corner({x, y}));
+            while (ScanNumber(*pts, i, x) && ScanNumber(*pts, i, y))
+                sp.Points.push_back(TPathPoint::Corner({x, y}));
             Shape(e, {std::move(sp)}, s, m, target);
             return;
         }
@@ -714,7 +734,8 @@ private:
             item->Contents = contents;
             item->Name = Label(e);
             item->Hidden = s.Hidden;
-            if (std::isfinite(box.Left) && std::isfinite(box.Top) && std::isfinite(box.Right) && std::isfinite(box.Bottom))
+            if (std::isfinite(box.Left) && std::isfinite(box.Top) && std::isfinite(box.Right) &&
+                std::isfinite(box.Bottom))
                 Place(target, std::move(item));
             return;
         }
@@ -723,13 +744,15 @@ private:
     void BoxItem(const TXmlElement& e, const std::string& kindText, const TStyle& s, const TMatrix& m,
                  const TContainerRef& target) {
         double code = 0;
-        if (!ParseNumber(Trim(kindText), code) || code != std::floor(code) || !IsValidKind(static_cast<int32_t>(code)))
+        if (!ParseNumber(Trim(kindText), code) || code != std::floor(code) ||
+            !IsValidKind(static_cast<int32_t>(code)))
             return;
         TItemKind kind = static_cast<TItemKind>(static_cast<int32_t>(code));
         if (kind == TItemKind::Path || kind == TItemKind::Group || kind == TItemKind::CompoundPath) return;
         double x = Attr(e, "x"), y = Attr(e, "y"), w = Attr(e, "width"), h = Attr(e, "height");
         TRectD box;
-        for (TPointD p : {TPointD{x, y}, TPointD{x + w, y}, TPointD{x + w, y + h}, TPointD{x, y + h}}) box.Include(m.Apply(p));
+        for (TPointD p : {TPointD{x, y}, TPointD{x + w, y}, TPointD{x + w, y + h}, TPointD{x, y + h}})
+            box.Include(m.Apply(p));
         if (!std::isfinite(box.Left) || !std::isfinite(box.Top) || !std::isfinite(box.Right) ||
             !std::isfinite(box.Bottom))
             return;

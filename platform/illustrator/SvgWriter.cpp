@@ -13,10 +13,18 @@ namespace {
 void AppendEscaped(std::string& out, const UnicodeString& text) {
     for (unsigned char c : rtl::ToUtf8(text)) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
         default:
             if (c < 0x20 && c != '\t')
                 out += "&#xFFFD;"; // not allowed in XML 1.0
@@ -134,7 +142,9 @@ public:
 
     void Item(const TPageItem& item, int depth) {
         switch (item.Kind) {
-        case TItemKind::Path: Shape(item, {&item}, item, false, depth); break;
+        case TItemKind::Path:
+            Shape(item, {&item}, item, false, depth);
+            break;
         case TItemKind::CompoundPath: {
             std::vector<const TPageItem*> paths;
             for (auto& m : item.Members()) paths.push_back(m.get());
@@ -212,6 +222,8 @@ std::string WriteSvg(const TDocument& document) {
     return std::move(w.Out);
 }
 
-void SaveSvgFile(const TDocument& document, const UnicodeString& path) { WriteFileBytes(path, WriteSvg(document)); }
+void SaveSvgFile(const TDocument& document, const UnicodeString& path) {
+    WriteFileBytes(path, WriteSvg(document));
+}
 
 } // namespace illustrator

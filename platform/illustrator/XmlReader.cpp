@@ -6,7 +6,9 @@ namespace illustrator {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 std::string_view LocalName(std::string_view name) {
     std::size_t colon = name.find(':');
@@ -45,22 +47,28 @@ void AppendDecoded(std::string& out, std::string_view s) {
             continue;
         }
         std::string_view name = s.substr(i + 1, end - i - 1);
-        if (name == "amp") out += '&';
-        else if (name == "lt") out += '<';
-        else if (name == "gt") out += '>';
-        else if (name == "quot") out += '"';
-        else if (name == "apos") out += '\'';
+        if (name == "amp")
+            out += '&';
+        else if (name == "lt")
+            out += '<';
+        else if (name == "gt")
+            out += '>';
+        else if (name == "quot")
+            out += '"';
+        else if (name == "apos")
+            out += '\'';
         else if (name.size() > 1 && name[0] == '#') {
             uint32_t code = 0;
             bool hex = name[1] == 'x' || name[1] == 'X', ok = name.size() > (hex ? 2u : 1u);
             for (std::size_t k = hex ? 2 : 1; k < name.size() && ok; ++k) {
                 char c = name[k];
-                int d = c >= '0' && c <= '9' ? c - '0'
+                int d = c >= '0' && c <= '9'          ? c - '0'
                         : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
                         : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
                                                       : -1;
                 ok = d >= 0;
-                if (ok) code = std::min<uint32_t>(code * (hex ? 16 : 10) + static_cast<uint32_t>(d), 0x110000);
+                if (ok)
+                    code = std::min<uint32_t>(code * (hex ? 16 : 10) + static_cast<uint32_t>(d), 0x110000);
             }
             if (!ok) {
                 out += '&';

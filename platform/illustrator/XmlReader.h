@@ -13,9 +13,9 @@
 namespace illustrator {
 
 struct TXmlElement {
-    std::string Name; // without a namespace prefix
+    std::string Name;                                            // without a namespace prefix
     std::vector<std::pair<std::string, std::string>> Attributes; // names without a prefix, values resolved
-    std::string Text;                                             // the text directly inside
+    std::string Text;                                            // the text directly inside
     std::vector<std::unique_ptr<TXmlElement>> Children;
 
     // The attribute's value; nullptr when missing.

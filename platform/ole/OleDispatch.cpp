@@ -8,7 +8,9 @@ namespace ole {
 
 namespace {
 
-constexpr char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+constexpr char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
 
 // FNV-1a over the name in lower case.
 uint32_t NameHash(std::string_view name) {
@@ -24,12 +26,16 @@ bool SameName(std::string_view a, std::string_view b) {
     return true;
 }
 
-uint32_t IdHash(DispId id) { return static_cast<uint32_t>(id) * 2654435761u; }
+uint32_t IdHash(DispId id) {
+    return static_cast<uint32_t>(id) * 2654435761u;
+}
 
 // Ids of the table's own choosing lie below every four-character id of printable characters.
 constexpr DispId kFirstOwnId = 0x1000;
 
-UnicodeString Ascii(std::string_view text) { return UnicodeString(text.begin(), text.end()); }
+UnicodeString Ascii(std::string_view text) {
+    return UnicodeString(text.begin(), text.end());
+}
 
 } // namespace
 

@@ -5,8 +5,10 @@
 //
 //     static const ole::DispatchTable<TColor>& Table() {
 //         static const auto table = ole::DispatchTable<TColor>()
-//             .Property("RED ", "Red", [](TColor& c, const ole::DispArgs&) -> ole::OleVariant { return c.R; },
-//                       [](TColor& c, const ole::DispArgs&, const ole::OleVariant& v) { c.R = v.AsDouble(); });
+//             .Property("RED ", "Red", [](TColor& c, const ole::DispArgs&) -> ole::OleVariant { return c.R;
+//             },
+//                       [](TColor& c, const ole::DispArgs&, const ole::OleVariant& v) { c.R = v.AsDouble();
+//                       });
 //         return table;
 //     }
 //
@@ -96,8 +98,7 @@ private:
 [[noreturn]] void RaiseReadOnly(std::string_view typeName, std::string_view member);
 
 // The member table of a server class T.
-template <class T>
-class DispatchTable {
+template <class T> class DispatchTable {
 public:
     using GetFn = OleVariant (*)(T&, const DispArgs&);
     using PutFn = void (*)(T&, const DispArgs&, const OleVariant&);
@@ -157,8 +158,7 @@ private:
 
 // Base of a server class T with a static `Table()`. When T has a `CheckAlive()`, it runs before every
 // member, so an object whose model has gone away refuses every call.
-template <class T>
-class TDispatchObject : public IDispatchObject {
+template <class T> class TDispatchObject : public IDispatchObject {
 public:
     bool GetIDOfName(std::string_view name, DispId& id) override { return T::Table().GetIDOfName(name, id); }
     OleVariant Invoke(DispId id, uint16_t flags, std::span<const OleVariant> args) override {

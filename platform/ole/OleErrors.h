@@ -14,7 +14,9 @@ using rtl::UnicodeString;
 
 // Result codes as the platform's automation returns them.
 using HRESULT = int32_t;
-constexpr HRESULT MakeResult(uint32_t code) { return static_cast<HRESULT>(code); }
+constexpr HRESULT MakeResult(uint32_t code) {
+    return static_cast<HRESULT>(code);
+}
 
 constexpr HRESULT S_OK = 0;
 constexpr HRESULT E_FAIL = MakeResult(0x80004005u);

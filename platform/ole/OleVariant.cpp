@@ -12,7 +12,9 @@ namespace {
 
 const UnicodeString kEmptyText;
 
-UnicodeString Ascii(std::string_view text) { return UnicodeString(text.begin(), text.end()); }
+UnicodeString Ascii(std::string_view text) {
+    return UnicodeString(text.begin(), text.end());
+}
 
 } // namespace
 
@@ -31,15 +33,24 @@ UnicodeString Member::Text() const {
 
 const char* VarTypeName(VarType type) {
     switch (type) {
-    case VarType::Empty: return "Empty";
-    case VarType::Null: return "Null";
-    case VarType::Integer: return "Integer";
-    case VarType::Double: return "Double";
-    case VarType::Boolean: return "Boolean";
-    case VarType::Text: return "UnicodeString";
-    case VarType::Array: return "Array Variant";
-    case VarType::Dispatch: return "Dispatch";
-    case VarType::ByRef: return "ByRef";
+    case VarType::Empty:
+        return "Empty";
+    case VarType::Null:
+        return "Null";
+    case VarType::Integer:
+        return "Integer";
+    case VarType::Double:
+        return "Double";
+    case VarType::Boolean:
+        return "Boolean";
+    case VarType::Text:
+        return "UnicodeString";
+    case VarType::Array:
+        return "Array Variant";
+    case VarType::Dispatch:
+        return "Dispatch";
+    case VarType::ByRef:
+        return "ByRef";
     }
     return "Unknown";
 }
@@ -88,8 +99,8 @@ OleVariant& OleVariant::RefTarget() const {
 }
 
 void OleVariant::CastError(VarType target) const {
-    throw EVariantTypeCastError(std::string("Could not convert variant of type (") + VarTypeName(ValueType()) +
-                                ") into type (" + VarTypeName(target) + ")");
+    throw EVariantTypeCastError(std::string("Could not convert variant of type (") +
+                                VarTypeName(ValueType()) + ") into type (" + VarTypeName(target) + ")");
 }
 
 const UnicodeString& OleVariant::TextRef() const {
@@ -99,13 +110,17 @@ const UnicodeString& OleVariant::TextRef() const {
 int32_t OleVariant::AsInteger() const {
     const OleVariant& v = Value();
     switch (v.FType) {
-    case VarType::Empty: return 0;
-    case VarType::Integer: return v.FValue.Integer;
-    case VarType::Boolean: return v.FValue.Boolean ? -1 : 0;
+    case VarType::Empty:
+        return 0;
+    case VarType::Integer:
+        return v.FValue.Integer;
+    case VarType::Boolean:
+        return v.FValue.Boolean ? -1 : 0;
     case VarType::Double: {
         double r = std::nearbyint(v.FValue.Double); // to nearest, halves to even
         if (!(r >= -2147483648.0 && r <= 2147483647.0))
-            throw EVariantOverflowError("Arithmetic overflow converting variant of type (Double) into type (Integer)");
+            throw EVariantOverflowError(
+                "Arithmetic overflow converting variant of type (Double) into type (Integer)");
         return static_cast<int32_t>(r);
     }
     case VarType::Text: {
@@ -115,17 +130,22 @@ int32_t OleVariant::AsInteger() const {
         if (!rtl::TryStrToFloat(v.TextRef(), d)) CastError(VarType::Integer);
         return OleVariant(d).AsInteger();
     }
-    default: CastError(VarType::Integer);
+    default:
+        CastError(VarType::Integer);
     }
 }
 
 double OleVariant::AsDouble() const {
     const OleVariant& v = Value();
     switch (v.FType) {
-    case VarType::Empty: return 0;
-    case VarType::Integer: return v.FValue.Integer;
-    case VarType::Double: return v.FValue.Double;
-    case VarType::Boolean: return v.FValue.Boolean ? -1 : 0;
+    case VarType::Empty:
+        return 0;
+    case VarType::Integer:
+        return v.FValue.Integer;
+    case VarType::Double:
+        return v.FValue.Double;
+    case VarType::Boolean:
+        return v.FValue.Boolean ? -1 : 0;
     case VarType::Text: {
         double d = 0;
         if (rtl::TryStrToFloat(v.TextRef(), d)) return d;
@@ -133,17 +153,22 @@ double OleVariant::AsDouble() const {
         if (rtl::TryStrToInt(v.TextRef(), i)) return i;
         CastError(VarType::Double);
     }
-    default: CastError(VarType::Double);
+    default:
+        CastError(VarType::Double);
     }
 }
 
 bool OleVariant::AsBoolean() const {
     const OleVariant& v = Value();
     switch (v.FType) {
-    case VarType::Empty: return false;
-    case VarType::Integer: return v.FValue.Integer != 0;
-    case VarType::Double: return v.FValue.Double != 0;
-    case VarType::Boolean: return v.FValue.Boolean;
+    case VarType::Empty:
+        return false;
+    case VarType::Integer:
+        return v.FValue.Integer != 0;
+    case VarType::Double:
+        return v.FValue.Double != 0;
+    case VarType::Boolean:
+        return v.FValue.Boolean;
     case VarType::Text: {
         const UnicodeString& t = v.TextRef();
         if (rtl::SameText(rtl::Trim(t), u"true")) return true;
@@ -152,19 +177,26 @@ bool OleVariant::AsBoolean() const {
         if (!rtl::TryStrToFloat(t, d)) CastError(VarType::Boolean);
         return d != 0;
     }
-    default: CastError(VarType::Boolean);
+    default:
+        CastError(VarType::Boolean);
     }
 }
 
 UnicodeString OleVariant::AsText() const {
     const OleVariant& v = Value();
     switch (v.FType) {
-    case VarType::Empty: return UnicodeString();
-    case VarType::Integer: return rtl::IntToStr(v.FValue.Integer);
-    case VarType::Double: return rtl::FloatToStr(v.FValue.Double);
-    case VarType::Boolean: return v.FValue.Boolean ? u"True" : u"False";
-    case VarType::Text: return v.TextRef();
-    default: CastError(VarType::Text);
+    case VarType::Empty:
+        return UnicodeString();
+    case VarType::Integer:
+        return rtl::IntToStr(v.FValue.Integer);
+    case VarType::Double:
+        return rtl::FloatToStr(v.FValue.Double);
+    case VarType::Boolean:
+        return v.FValue.Boolean ? u"True" : u"False";
+    case VarType::Text:
+        return v.TextRef();
+    default:
+        CastError(VarType::Text);
     }
 }
 
@@ -212,7 +244,8 @@ std::shared_ptr<OleVariant[]> OleVariant::MutableArray() {
 void OleVariant::SetElement(int32_t index, OleVariant value) {
     OleVariant& v = FType == VarType::ByRef ? *FValue.Ref : *this;
     if (v.FType != VarType::Array) throw EVariantNotAnArrayError("Variant is not an array");
-    if (index < 0 || index >= v.FCount) throw EVariantBadIndexError("Variant or safe array index out of bounds");
+    if (index < 0 || index >= v.FCount)
+        throw EVariantBadIndexError("Variant or safe array index out of bounds");
     v.MutableArray()[index] = std::move(value);
 }
 
@@ -263,10 +296,14 @@ bool operator==(const OleVariant& left, const OleVariant& right) {
     if (a.FType != b.FType) return false;
     switch (a.FType) {
     case VarType::Empty:
-    case VarType::Null: return true;
-    case VarType::Boolean: return a.FValue.Boolean == b.FValue.Boolean;
-    case VarType::Text: return a.TextRef() == b.TextRef();
-    case VarType::Dispatch: return a.FHeap == b.FHeap;
+    case VarType::Null:
+        return true;
+    case VarType::Boolean:
+        return a.FValue.Boolean == b.FValue.Boolean;
+    case VarType::Text:
+        return a.TextRef() == b.TextRef();
+    case VarType::Dispatch:
+        return a.FHeap == b.FHeap;
     case VarType::Array: {
         if (a.FCount != b.FCount) return false;
         auto x = a.Elements();
@@ -275,7 +312,8 @@ bool operator==(const OleVariant& left, const OleVariant& right) {
             if (!(x[i] == y[i])) return false;
         return true;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 

@@ -80,17 +80,16 @@ enum class VarType : uint8_t { Empty, Null, Integer, Double, Boolean, Text, Arra
 const char* VarTypeName(VarType type);
 
 template <class T>
-concept VariantInteger = std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, char> &&
-                         !std::same_as<T, char8_t> && !std::same_as<T, char16_t> &&
-                         !std::same_as<T, char32_t> && !std::same_as<T, wchar_t>;
+concept VariantInteger =
+    std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, char> && !std::same_as<T, char8_t> &&
+    !std::same_as<T, char16_t> && !std::same_as<T, char32_t> && !std::same_as<T, wchar_t>;
 
 class OleVariant {
 public:
     OleVariant() noexcept {}
     OleVariant(bool value) noexcept : FType(VarType::Boolean) { FValue.Boolean = value; }
     // Integers that fit in 32 bits are integers; larger ones become doubles.
-    template <VariantInteger T>
-    OleVariant(T value) noexcept {
+    template <VariantInteger T> OleVariant(T value) noexcept {
         if (std::in_range<int32_t>(value)) {
             FType = VarType::Integer;
             FValue.Integer = static_cast<int32_t>(value);
@@ -108,8 +107,9 @@ public:
     OleVariant(const char* utf8Text); // keeps a literal from turning into a Boolean
     OleVariant(std::shared_ptr<IDispatchObject> object) noexcept;
     template <class T>
-        requires(!std::same_as<T, IDispatchObject> && std::is_convertible_v<T*, IDispatchObject*>)
-    OleVariant(std::shared_ptr<T> object) noexcept : OleVariant(std::shared_ptr<IDispatchObject>(std::move(object))) {}
+    requires(!std::same_as<T, IDispatchObject> && std::is_convertible_v<T*, IDispatchObject*>)
+        OleVariant(std::shared_ptr<T> object)
+    noexcept : OleVariant(std::shared_ptr<IDispatchObject>(std::move(object))) {}
 
     static OleVariant Null();
     static OleVariant Array(std::vector<OleVariant> items);
@@ -157,7 +157,9 @@ public:
     void Put(Member member, const OleVariant& value) const;
     void Put(Member member, std::initializer_list<OleVariant> index, const OleVariant& value) const;
     // A method (a property read the same way, as late binding cannot tell them apart).
-    OleVariant Call(Member member) const { return Invoke(member, DISPATCH_METHOD | DISPATCH_PROPERTYGET, {}); }
+    OleVariant Call(Member member) const {
+        return Invoke(member, DISPATCH_METHOD | DISPATCH_PROPERTYGET, {});
+    }
     OleVariant Call(Member member, std::initializer_list<OleVariant> args) const {
         return Invoke(member, DISPATCH_METHOD | DISPATCH_PROPERTYGET,
                       std::span<const OleVariant>(args.begin(), args.size()));
@@ -192,6 +194,8 @@ private:
 };
 
 // Shorthand for building an array variant.
-inline OleVariant VarArrayOf(std::vector<OleVariant> items) { return OleVariant::Array(std::move(items)); }
+inline OleVariant VarArrayOf(std::vector<OleVariant> items) {
+    return OleVariant::Array(std::move(items));
+}
 
 } // namespace ole
