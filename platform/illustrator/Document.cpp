@@ -380,24 +380,22 @@ void CheckFinite(std::initializer_list<double> values) {
 
 } // namespace
 
-std::shared_ptr<TPageItem> TDocument::AddEllipse(TLayer& layer, double top, double left, double width,
-                                                 double height, bool reversed, bool inscribed) {
+std::vector<TPathPoint> EllipseOutline(double top, double left, double width, double height, bool reversed,
+                                       bool inscribed) {
     CheckFinite({top, left, width, height});
     double rx = width / 2, ry = height / 2;
     const double cx = left + rx, cy = top - ry;
     if (!inscribed) rx *= std::numbers::sqrt2, ry *= std::numbers::sqrt2;
     const double hx = rx * kCircleHandle, hy = ry * kCircleHandle;
-    std::vector<TPathPoint> points = {
-        TPathPoint::Smooth({cx - rx, cy}, {cx - rx, cy - hy}, {cx - rx, cy + hy}),
-        TPathPoint::Smooth({cx, cy + ry}, {cx - hx, cy + ry}, {cx + hx, cy + ry}),
-        TPathPoint::Smooth({cx + rx, cy}, {cx + rx, cy + hy}, {cx + rx, cy - hy}),
-        TPathPoint::Smooth({cx, cy - ry}, {cx + hx, cy - ry}, {cx - hx, cy - ry}),
-    };
-    return AddNewPath(layer, Oriented(std::move(points), reversed));
+    return Oriented({TPathPoint::Smooth({cx - rx, cy}, {cx - rx, cy - hy}, {cx - rx, cy + hy}),
+                     TPathPoint::Smooth({cx, cy + ry}, {cx - hx, cy + ry}, {cx + hx, cy + ry}),
+                     TPathPoint::Smooth({cx + rx, cy}, {cx + rx, cy + hy}, {cx + rx, cy - hy}),
+                     TPathPoint::Smooth({cx, cy - ry}, {cx + hx, cy - ry}, {cx - hx, cy - ry})},
+                    reversed);
 }
 
-std::shared_ptr<TPageItem> TDocument::AddStar(TLayer& layer, double centreX, double centreY, double radius,
-                                              double innerRadius, int32_t points, bool reversed) {
+std::vector<TPathPoint> StarOutline(double centreX, double centreY, double radius, double innerRadius, int32_t points,
+                                    bool reversed) {
     CheckFinite({centreX, centreY, radius, innerRadius});
     if (points < 2 || points > 1000) throw EDocumentError("A star has 2 to 1000 points");
     std::vector<TPathPoint> anchors;
@@ -406,19 +404,29 @@ std::shared_ptr<TPageItem> TDocument::AddStar(TLayer& layer, double centreX, dou
         double r = i % 2 ? innerRadius : radius;
         anchors.push_back(TPathPoint::Corner({centreX + r * std::cos(a), centreY + r * std::sin(a)}));
     }
-    return AddNewPath(layer, Oriented(std::move(anchors), reversed));
+    return Oriented(std::move(anchors), reversed);
+}
+
+std::vector<TPathPoint> RectangleOutline(double top, double left, double width, double height, bool reversed) {
+    CheckFinite({top, left, width, height});
+    return Oriented({TPathPoint::Corner({left, top}), TPathPoint::Corner({left + width, top}),
+                     TPathPoint::Corner({left + width, top - height}), TPathPoint::Corner({left, top - height})},
+                    reversed);
+}
+
+std::shared_ptr<TPageItem> TDocument::AddEllipse(TLayer& layer, double top, double left, double width, double height,
+                                                 bool reversed, bool inscribed) {
+    return AddNewPath(layer, EllipseOutline(top, left, width, height, reversed, inscribed));
+}
+
+std::shared_ptr<TPageItem> TDocument::AddStar(TLayer& layer, double centreX, double centreY, double radius,
+                                              double innerRadius, int32_t points, bool reversed) {
+    return AddNewPath(layer, StarOutline(centreX, centreY, radius, innerRadius, points, reversed));
 }
 
 std::shared_ptr<TPageItem> TDocument::AddRectangle(TLayer& layer, double top, double left, double width,
                                                    double height, bool reversed) {
-    CheckFinite({top, left, width, height});
-    std::vector<TPathPoint> points = {
-        TPathPoint::Corner({left, top}),
-        TPathPoint::Corner({left + width, top}),
-        TPathPoint::Corner({left + width, top - height}),
-        TPathPoint::Corner({left, top - height}),
-    };
-    return AddNewPath(layer, Oriented(std::move(points), reversed));
+    return AddNewPath(layer, RectangleOutline(top, left, width, height, reversed));
 }
 
 void TDocument::Insert(const TContainerRef& target, std::shared_ptr<TPageItem> item) {

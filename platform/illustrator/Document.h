@@ -142,6 +142,16 @@ private:
     bool FDeleted = false;
 };
 
+// Outlines of the shapes the application draws: clockwise (y up) from the left point, the top
+// point and the top-left corner, or the other way when reversed. An ellipse has four smooth anchors
+// with the handles of circular arcs (circumscribing the box unless inscribed), a star 2n corner
+// anchors alternating between the two radii, a rectangle four corners.
+std::vector<TPathPoint> EllipseOutline(double top, double left, double width, double height, bool reversed,
+                                       bool inscribed);
+std::vector<TPathPoint> StarOutline(double centreX, double centreY, double radius, double innerRadius, int32_t points,
+                                    bool reversed);
+std::vector<TPathPoint> RectangleOutline(double top, double left, double width, double height, bool reversed);
+
 // Geometry of items.
 TRectD GeometricBounds(const TPageItem& item);
 double PathLength(const TPageItem& path);

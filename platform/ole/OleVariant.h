@@ -98,6 +98,10 @@ public:
             FValue.Double = static_cast<double>(value);
         }
     }
+    // Enumerations as their numbers.
+    template <class T>
+        requires std::is_enum_v<T>
+    OleVariant(T value) noexcept : OleVariant(static_cast<std::underlying_type_t<T>>(value)) {}
     OleVariant(double value) noexcept : FType(VarType::Double) { FValue.Double = value; }
     OleVariant(float value) noexcept : OleVariant(static_cast<double>(value)) {}
     OleVariant(const UnicodeString& text);
