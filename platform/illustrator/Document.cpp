@@ -394,8 +394,8 @@ std::vector<TPathPoint> EllipseOutline(double top, double left, double width, do
                     reversed);
 }
 
-std::vector<TPathPoint> StarOutline(double centreX, double centreY, double radius, double innerRadius, int32_t points,
-                                    bool reversed) {
+std::vector<TPathPoint> StarOutline(double centreX, double centreY, double radius, double innerRadius,
+                                    int32_t points, bool reversed) {
     CheckFinite({centreX, centreY, radius, innerRadius});
     if (points < 2 || points > 1000) throw EDocumentError("A star has 2 to 1000 points");
     std::vector<TPathPoint> anchors;
@@ -407,15 +407,17 @@ std::vector<TPathPoint> StarOutline(double centreX, double centreY, double radiu
     return Oriented(std::move(anchors), reversed);
 }
 
-std::vector<TPathPoint> RectangleOutline(double top, double left, double width, double height, bool reversed) {
+std::vector<TPathPoint> RectangleOutline(double top, double left, double width, double height,
+                                         bool reversed) {
     CheckFinite({top, left, width, height});
     return Oriented({TPathPoint::Corner({left, top}), TPathPoint::Corner({left + width, top}),
-                     TPathPoint::Corner({left + width, top - height}), TPathPoint::Corner({left, top - height})},
+                     TPathPoint::Corner({left + width, top - height}),
+                     TPathPoint::Corner({left, top - height})},
                     reversed);
 }
 
-std::shared_ptr<TPageItem> TDocument::AddEllipse(TLayer& layer, double top, double left, double width, double height,
-                                                 bool reversed, bool inscribed) {
+std::shared_ptr<TPageItem> TDocument::AddEllipse(TLayer& layer, double top, double left, double width,
+                                                 double height, bool reversed, bool inscribed) {
     return AddNewPath(layer, EllipseOutline(top, left, width, height, reversed, inscribed));
 }
 

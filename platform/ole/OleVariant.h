@@ -100,8 +100,8 @@ public:
     }
     // Enumerations as their numbers.
     template <class T>
-        requires std::is_enum_v<T>
-    OleVariant(T value) noexcept : OleVariant(static_cast<std::underlying_type_t<T>>(value)) {}
+    requires std::is_enum_v<T> OleVariant(T value)
+    noexcept : OleVariant(static_cast<std::underlying_type_t<T>>(value)) {}
     OleVariant(double value) noexcept : FType(VarType::Double) { FValue.Double = value; }
     OleVariant(float value) noexcept : OleVariant(static_cast<double>(value)) {}
     OleVariant(const UnicodeString& text);

@@ -30,7 +30,8 @@ TEST(AI8FileTest, TheWriterFollowsTheFileFormat) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0].substr(0, 11), "%!PS-Adobe-");
     const std::size_t endComments = IndexOf(lines, "%%EndComments");
-    const std::size_t beginProlog = IndexOf(lines, "%%BeginProlog"), endProlog = IndexOf(lines, "%%EndProlog");
+    const std::size_t beginProlog = IndexOf(lines, "%%BeginProlog"),
+                      endProlog = IndexOf(lines, "%%EndProlog");
     const std::size_t beginSetup = IndexOf(lines, "%%BeginSetup"), endSetup = IndexOf(lines, "%%EndSetup");
     ASSERT_NE(endComments, std::string::npos);
     EXPECT_LT(endComments, beginProlog);
@@ -87,9 +88,8 @@ TEST(AI8FileTest, PathsOfEveryShapeRoundTrip) {
     auto clip = TPageItem::NewPath(RectangleOutline(10, 0, 10, 10, false), true);
     clip->Clipping = true;
     layer.AddItem(clip);
-    auto curveBack = TPageItem::NewPath({TPathPoint::Smooth({0, 0}, {-5, -5}, {5, 5}),
-                                         TPathPoint::Smooth({20, 0}, {15, 5}, {25, -5})},
-                                        true);
+    auto curveBack = TPageItem::NewPath(
+        {TPathPoint::Smooth({0, 0}, {-5, -5}, {5, 5}), TPathPoint::Smooth({20, 0}, {15, 5}, {25, -5})}, true);
     curveBack->Filled = true;
     curveBack->FillColor = TColorValue::RGB(1, 2, 3);
     layer.AddItem(curveBack);
@@ -118,7 +118,7 @@ TEST(AI8FileTest, FilesOfOtherWritersAreRead) {
                      "0.5 g\r0 0 m\r10 0 l\r10 10 l\r F\r"
                      "0 0 0 0.5 (Brand Red) 0 x\r1 1 m 2 2 L 3 1 L f\r"
                      "1 0 0 (Spot) 0.5 1 Xx\r5 5 m 6 6 l n\r"
-                     "7 7 m 8 8 l\r"         // never painted: dropped
+                     "7 7 m 8 8 l\r" // never painted: dropped
                      "gsave 0 0 m nonsense 1 1 l 2 2 lineto S\r";
     std::string eps = std::string("\xC5\xD0\xD3\xC6", 4);
     auto le = [&](uint32_t v) {

@@ -71,7 +71,8 @@ TEST_F(AutomationTest, DocumentsAndTheActiveOne) {
 
 TEST_F(AutomationTest, ShapesThroughTheCurrentLayer) {
     NewDocument();
-    OleVariant circle = Ai.Get("aiAD").Get("aiCL").Get("caPA").Call("scOV", {60.0, 10.0, 40.0, 40.0, false, true});
+    OleVariant circle =
+        Ai.Get("aiAD").Get("aiCL").Get("caPA").Call("scOV", {60.0, 10.0, 40.0, 40.0, false, true});
     EXPECT_EQ(circle.Get("PageItemType").AsInteger(), 5);
     OleVariant pos = circle.Get("Position");
     EXPECT_DOUBLE_EQ(pos[0].AsDouble(), 10);
@@ -341,7 +342,8 @@ TEST_F(AutomationTest, RedrawAndPlacingFiles) {
     OleVariant art = Ai.Get("aiAD").Get("caGP").Call("EmFc", {u"c:\\kesp\\temp\\art.ai"});
     EXPECT_EQ(art.Get("PageItems").Get("cnte").AsInteger(), 7) << "the art of every layer";
     kesptest::WriteNativeFile(kesptest::CaseRoot() + "/temp/junk.bin", "junk");
-    EXPECT_EQ(CodeOf([&] { Ai.Get("aiAD").Get("caGP").Call("EmFc", {u"c:\\kesp\\temp\\junk.bin"}); }), AIERR_FILE);
+    EXPECT_EQ(CodeOf([&] { Ai.Get("aiAD").Get("caGP").Call("EmFc", {u"c:\\kesp\\temp\\junk.bin"}); }),
+              AIERR_FILE);
     EXPECT_EQ(CodeOf([&] { Ai.Get("aiAD").Get("caAT").Call("EmFc", {u"c:\\kesp\\temp\\art.ai"}); }),
               ole::DISP_E_MEMBERNOTFOUND);
 }
@@ -354,7 +356,10 @@ TEST_F(AutomationTest, RefusalsComeWithTheServersCodes) {
     layer.Put("Locked", false);
     EXPECT_EQ(CodeOf([&] { Paths().Call("scST", {0, 0, 10, 5, 1, false}); }), AIERR_REFUSED);
     EXPECT_EQ(CodeOf([&] { Paths().Call("scOV", {1, 2}); }), ole::DISP_E_BADPARAMCOUNT);
-    EXPECT_EQ(CodeOf([&] { Paths().Call("scOV", {u"top", 0, 1, 1, false, true}); }), ole::DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(CodeOf([&] {
+                  Paths().Call("scOV", {u"top", 0, 1, 1, false, true});
+              }),
+              ole::DISP_E_TYPEMISMATCH);
     EXPECT_EQ(CodeOf([&] { Ai.Get("aiAD").Call("clos", {7}); }), AIERR_REFUSED);
     EXPECT_EQ(CodeOf([&] { Ai.Get("docu").Call("docu", {1, -5, 100}); }), AIERR_REFUSED);
 }

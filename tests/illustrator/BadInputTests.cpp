@@ -34,7 +34,14 @@ void ReadExactly(const std::string& bytes, std::shared_ptr<TDocument> (*reader)(
     }
 }
 
-std::shared_ptr<TDocument> Any(std::string_view bytes) { return ReadDrawing(bytes); }
+std::shared_ptr<TDocument> Any(std::string_view bytes) {
+    return ReadDrawing(bytes);
+}
+
+// A literal with its zero bytes, without the terminating one.
+template <std::size_t N> std::string Bytes(const char (&text)[N]) {
+    return std::string(text, N - 1);
+}
 
 TEST(BadInputTest, MalformedIllustratorFiles) {
     const std::string header = "%!PS-Adobe-3.0\n";
@@ -51,22 +58,23 @@ TEST(BadInputTest, MalformedIllustratorFiles) {
         header + "0 0 m " + std::string(5000, '(') + "\n",
         header + "1e999 1e999 m 1 1 l f\n-nan inf m 2 2 l f\n",
         header + "U U U *U *U LB LB Ln Lb\n",
-        header + std::string(1000, 'u') + "\n" + [] {
-            std::string s;
-            for (int i = 0; i < 2000; ++i) s += "u\n";
-            s += "0 0 m 1 1 l S\n";
-            return s;
-        }(),
+        header + std::string(1000, 'u') + "\n" +
+            [] {
+                std::string s;
+                for (int i = 0; i < 2000; ++i) s += "u\n";
+                s += "0 0 m 1 1 l S\n";
+                return s;
+            }(),
         header + "*u *u u 0 0 m 1 1 l f *U U *U\n",
         header + "%KespItem: 8 1 2 3\n%KespItem: 5 0 0 1 1\n%KespItem: 8 0 0 1 1 (unterminated\n",
         header + "%KespName: (\\\n%KespName: (\\777\\0)\n0 0 m 1 1 l S\n",
         header + "%%BeginSetup\n0 0 m 1 1 l f\n",
         header + "%KespArtboard: 1 2\n%AI5_ArtSize: -5 x\n",
         "\xC5\xD0\xD3\xC6",
-        std::string("\xC5\xD0\xD3\xC6\xFF\xFF\xFF\xFF\x10\x00\x00\x00", 12),
-        std::string("\xC5\xD0\xD3\xC6\x0C\x00\x00\x00\xFF\xFF\xFF\x7F", 12),
-        std::string("\xC5\xD0\xD3\xC6\x0C\x00\x00\x00\x00\x00\x00\x00", 12),
-        std::string("%!PS-Adobe\0\0\0\0 0 0 m\0 1 1 l\0 f", 31),
+        Bytes("\xC5\xD0\xD3\xC6\xFF\xFF\xFF\xFF\x10\x00\x00\x00"),
+        Bytes("\xC5\xD0\xD3\xC6\x0C\x00\x00\x00\xFF\xFF\xFF\x7F"),
+        Bytes("\xC5\xD0\xD3\xC6\x0C\x00\x00\x00\x00\x00\x00\x00"),
+        Bytes("%!PS-Adobe\0\0\0\0 0 0 m\0 1 1 l\0 f"),
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(i);
@@ -109,18 +117,21 @@ TEST(BadInputTest, MalformedSvgFiles) {
         open + "<rect width=\"-5\" height=\"1e999\"/><circle r=\"nan\"/><ellipse rx=\"1\"/>",
         open + "<polygon points=\"1 2 3\"/><polyline points=\",,,,\"/><line x1=\"a\"/>",
         open + "<g transform=\"matrix(1e308 0 0 1e308 0 0)\"><rect width=\"1e308\" height=\"1e308\"/></g>",
-        open + "<g transform=\"rotate( scale(,,) translate(1 skewX(90)\"><rect width=\"1\" height=\"1\"/></g>",
+        open +
+            "<g transform=\"rotate( scale(,,) translate(1 skewX(90)\"><rect width=\"1\" height=\"1\"/></g>",
         open + "<rect width=\"1\" height=\"1\" fill=\"#12\" stroke=\"rgb(1,\" style=\";;:;fill:;stroke\"/>",
-        open + "<image data-kind=\"99\"/><image data-kind=\"5\"/><rect data-kind=\"x\"/><text>&#xFFFFFFFF;&#;&#x;</text>",
+        open + "<image data-kind=\"99\"/><image data-kind=\"5\"/><rect "
+               "data-kind=\"x\"/><text>&#xFFFFFFFF;&#;&#x;</text>",
         open + "</g></g></svg></svg>",
         open + std::string(3000, '<') + std::string(3000, '>'),
-        open + [] {
-            std::string s;
-            for (int i = 0; i < 3000; ++i) s += "<g>";
-            s += "<rect width=\"1\" height=\"1\"/>";
-            return s;
-        }(),
-        std::string("<svg>\0\0<path d=\"M0 0L1 1\"/>\0", 30),
+        open +
+            [] {
+                std::string s;
+                for (int i = 0; i < 3000; ++i) s += "<g>";
+                s += "<rect width=\"1\" height=\"1\"/>";
+                return s;
+            }(),
+        Bytes("<svg>\0\0<path d=\"M0 0L1 1\"/>\0"),
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(i);
@@ -134,7 +145,8 @@ TEST(BadInputTest, EveryTruncationOfValidFiles) {
     auto doc = SampleDocument();
     for (auto reader : {ReadAI8, ReadSvg}) {
         std::string bytes = reader == ReadAI8 ? WriteAI8(*doc, u"x.ai") : WriteSvg(*doc);
-        for (std::size_t n = 0; n <= bytes.size(); n += (n < 400 ? 1 : 7)) ReadExactly(bytes.substr(0, n), reader);
+        for (std::size_t n = 0; n <= bytes.size(); n += (n < 400 ? 1 : 7))
+            ReadExactly(bytes.substr(0, n), reader);
     }
 }
 
@@ -156,9 +168,15 @@ TEST(BadInputTest, BinaryAndMutatedFiles) {
             for (int e = 0; e < edits; ++e) {
                 std::size_t at = random() % bytes.size();
                 switch (random() % 3) {
-                case 0: bytes[at] = alphabet[random() % (sizeof alphabet - 1)]; break;
-                case 1: bytes.erase(at, random() % 16); break;
-                default: bytes.insert(at, 1 + random() % 4, alphabet[random() % (sizeof alphabet - 1)]); break;
+                case 0:
+                    bytes[at] = alphabet[random() % (sizeof alphabet - 1)];
+                    break;
+                case 1:
+                    bytes.erase(at, random() % 16);
+                    break;
+                default:
+                    bytes.insert(at, 1 + random() % 4, alphabet[random() % (sizeof alphabet - 1)]);
+                    break;
                 }
                 if (bytes.empty()) bytes = "x";
             }
@@ -170,7 +188,7 @@ TEST(BadInputTest, BinaryAndMutatedFiles) {
 TEST(BadInputTest, OpeningDamagedFilesRaisesAFileError) {
     TApplication app;
     kesptest::WriteNativeFile(RootNative("empty.ai"), "");
-    kesptest::WriteNativeFile(RootNative("junk.ai"), std::string("\x00\x01\x02", 3));
+    kesptest::WriteNativeFile(RootNative("junk.ai"), Bytes("\x00\x01\x02"));
     EXPECT_THROW(app.Open(RootFile("empty.ai")), EFileFormatError);
     EXPECT_THROW(app.Open(RootFile("junk.ai")), EFileFormatError);
     EXPECT_TRUE(app.Documents().empty());

@@ -62,8 +62,8 @@ std::shared_ptr<TDocument> SampleDocument() {
 
     TLayer& hidden = doc->AddLayer(u"Скрытый слой");
     hidden.Visible = false;
-    auto ghost = TPageItem::NewPath({TPathPoint::Corner({1, 1}), TPathPoint::Corner({2, 3}), TPathPoint::Corner({4, 1})},
-                                    true);
+    auto ghost = TPageItem::NewPath(
+        {TPathPoint::Corner({1, 1}), TPathPoint::Corner({2, 3}), TPathPoint::Corner({4, 1})}, true);
     ghost->Name = u"Ghost";
     ghost->Filled = true;
     ghost->FillColor = TColorValue::RGB(0, 0, 0);
@@ -96,7 +96,8 @@ void ExpectSameColour(const TColorValue& a, const TColorValue& b, double tol, co
 
 } // namespace
 
-void ExpectSameItem(const TPageItem& a, const TPageItem& b, double tol, double ctol, const std::string& where) {
+void ExpectSameItem(const TPageItem& a, const TPageItem& b, double tol, double ctol,
+                    const std::string& where) {
     const std::string at = where + "/" + rtl::ToUtf8(a.Name);
     ASSERT_EQ(a.Kind, b.Kind) << at;
     EXPECT_EQ(a.Name, b.Name) << at;
@@ -150,11 +151,16 @@ void ExpectSameDocument(const TDocument& a, const TDocument& b, double tol, doub
         EXPECT_EQ(x.Visible, y.Visible) << where;
         EXPECT_EQ(x.Locked, y.Locked) << where;
         ASSERT_EQ(x.Items().size(), y.Items().size()) << where;
-        for (std::size_t i = 0; i < x.Items().size(); ++i) ExpectSameItem(*x.Items()[i], *y.Items()[i], tol, ctol, where);
+        for (std::size_t i = 0; i < x.Items().size(); ++i)
+            ExpectSameItem(*x.Items()[i], *y.Items()[i], tol, ctol, where);
     }
 }
 
-rtl::UnicodeString RootFile(const std::string& name) { return u"c:\\kesp\\" + rtl::FromUtf8(name); }
-std::string RootNative(const std::string& name) { return kesptest::CaseRoot() + "/" + name; }
+rtl::UnicodeString RootFile(const std::string& name) {
+    return u"c:\\kesp\\" + rtl::FromUtf8(name);
+}
+std::string RootNative(const std::string& name) {
+    return kesptest::CaseRoot() + "/" + name;
+}
 
 } // namespace illustratortest

@@ -21,8 +21,8 @@ std::shared_ptr<TDocument> SampleDocument();
 // within `colourTolerance`).
 void ExpectSameDocument(const TDocument& expected, const TDocument& actual, double tolerance = 1e-4,
                         double colourTolerance = 0.02);
-void ExpectSameItem(const TPageItem& expected, const TPageItem& actual, double tolerance, double colourTolerance,
-                    const std::string& where);
+void ExpectSameItem(const TPageItem& expected, const TPageItem& actual, double tolerance,
+                    double colourTolerance, const std::string& where);
 
 void ExpectNear(TPointD expected, TPointD actual, double tolerance = 1e-9);
 

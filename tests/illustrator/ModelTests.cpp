@@ -49,11 +49,13 @@ TEST(ModelTest, BoundsArePointsWithYUp) {
 TEST(ModelTest, StackingPositionsCountWithinTheirOwnContainer) {
     auto doc = SampleDocument();
     const TLayer& art = *doc->Layers()[0];
-    for (std::size_t i = 0; i < art.Items().size(); ++i) EXPECT_EQ(art.Items()[i]->ZOrderPosition(), int(i) + 1);
+    for (std::size_t i = 0; i < art.Items().size(); ++i)
+        EXPECT_EQ(art.Items()[i]->ZOrderPosition(), int(i) + 1);
     const TPageItem& group = *art.Items()[2];
     EXPECT_EQ(group.Members()[0]->ZOrderPosition(), 1) << "the first member of a group is 1 again";
     EXPECT_EQ(group.Members()[1]->Members()[0]->ZOrderPosition(), 1);
-    EXPECT_EQ(doc->Layers()[1]->Items()[0]->ZOrderPosition(), 1) << "and so is the first item of another layer";
+    EXPECT_EQ(doc->Layers()[1]->Items()[0]->ZOrderPosition(), 1)
+        << "and so is the first item of another layer";
     // Deleting renumbers the ones above.
     doc->Delete(*art.Items()[0]);
     EXPECT_EQ(art.Items()[0]->ZOrderPosition(), 1);
@@ -64,8 +66,9 @@ TEST(ModelTest, AllItemsDepthFirstInDrawingOrder) {
     auto doc = SampleDocument();
     std::vector<UnicodeString> names;
     for (auto& item : doc->AllItems()) names.push_back(item->Name);
-    std::vector<UnicodeString> expected = {u"Open curve", u"GL-001A03", u"Group (A)", u"Inner", u"Deep", u"Circle",
-                                           u"Ring",       u"",          u"",          u"Picture", u"", u"Ghost"};
+    std::vector<UnicodeString> expected = {u"Open curve", u"GL-001A03", u"Group (A)", u"Inner",
+                                           u"Deep",       u"Circle",    u"Ring",      u"",
+                                           u"",           u"Picture",   u"",          u"Ghost"};
     EXPECT_EQ(names, expected);
     // The list follows changes.
     doc->CurrentLayer()->AddItem(Square(0, 10, 10));

@@ -12,8 +12,8 @@ namespace {
 using namespace illustratortest;
 
 std::shared_ptr<TDocument> Read(const std::string& body, const std::string& svgAttributes = "") {
-    return ReadSvg("<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" " + svgAttributes + ">" + body +
-                   "</svg>");
+    return ReadSvg("<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" " + svgAttributes +
+                   ">" + body + "</svg>");
 }
 
 const TPageItem& Only(const TDocument& doc) {
@@ -109,12 +109,13 @@ TEST(SvgFileTest, PathDataCommands) {
         {"M0 0a10 10 0 1 1 0 20", 1, 3, false, {0, 20}},
         {"M0 0L5 5M10 10L15 15", 2, 2, false, {15, 15}},
         {"M0 0L10 0L10 10ZL0 10 5 5", 2, 3, false, {5, 5}}, // after a close the next path starts at its start
-        {"M1e1-5.5.5.5L0 0", 1, 3, false, {0, 0}},            // moveto's further pairs are linetos
-        {"M0 0L10 10 L", 1, 2, false, {10, 10}},             // a broken tail is dropped
+        {"M1e1-5.5.5.5L0 0", 1, 3, false, {0, 0}},          // moveto's further pairs are linetos
+        {"M0 0L10 10 L", 1, 2, false, {10, 10}},            // a broken tail is dropped
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.D);
-        auto doc = Read(std::string("<path d=\"") + c.D + "\"/>", "width=\"100pt\" height=\"100pt\" viewBox=\"0 0 100 100\"");
+        auto doc = Read(std::string("<path d=\"") + c.D + "\"/>",
+                        "width=\"100pt\" height=\"100pt\" viewBox=\"0 0 100 100\"");
         ASSERT_EQ(doc->AllItems().empty(), false);
         const TPageItem& item = *doc->AllItems()[0];
         std::vector<const TPageItem*> paths;
@@ -140,15 +141,16 @@ TEST(SvgFileTest, ArcsBecomeCircularCurves) {
 }
 
 TEST(SvgFileTest, TransformsAndInheritedPaint) {
-    auto doc = Read("<g transform=\"translate(10 20)\" fill=\"#ff0000\" stroke=\"rgb(0, 128, 0)\" stroke-width=\"2\">"
-                    "  <g transform=\"scale(2)\" style=\"fill: blue; stroke-width: 3\">"
-                    "    <rect width=\"5\" height=\"5\" aria-label=\"inner\"/>"
-                    "  </g>"
-                    "  <rect x=\"0\" y=\"0\" width=\"1\" height=\"1\" transform=\"rotate(90)\" fill-rule=\"evenodd\"/>"
-                    "  <rect width=\"1\" height=\"1\" display=\"none\"/>"
-                    "</g>"
-                    "<defs><rect width=\"9\" height=\"9\"/></defs>",
-                    "width=\"100pt\" height=\"100pt\" viewBox=\"0 0 100 100\"");
+    auto doc = Read(
+        "<g transform=\"translate(10 20)\" fill=\"#ff0000\" stroke=\"rgb(0, 128, 0)\" stroke-width=\"2\">"
+        "  <g transform=\"scale(2)\" style=\"fill: blue; stroke-width: 3\">"
+        "    <rect width=\"5\" height=\"5\" aria-label=\"inner\"/>"
+        "  </g>"
+        "  <rect x=\"0\" y=\"0\" width=\"1\" height=\"1\" transform=\"rotate(90)\" fill-rule=\"evenodd\"/>"
+        "  <rect width=\"1\" height=\"1\" display=\"none\"/>"
+        "</g>"
+        "<defs><rect width=\"9\" height=\"9\"/></defs>",
+        "width=\"100pt\" height=\"100pt\" viewBox=\"0 0 100 100\"");
     ASSERT_EQ(doc->Layers().size(), 1u) << "a top-level group is a layer";
     const auto& items = doc->Layers()[0]->Items();
     ASSERT_EQ(items.size(), 3u);
@@ -167,9 +169,12 @@ TEST(SvgFileTest, TransformsAndInheritedPaint) {
 }
 
 TEST(SvgFileTest, PicturesTextAndLayers) {
-    auto doc = Read("<g aria-label=\"Back\"><image x=\"0\" y=\"0\" width=\"20\" height=\"10\" xlink:href=\"tile.png\"/></g>"
-                    "<g id=\"Front\" visibility=\"hidden\"><text x=\"5\" y=\"20\" font-size=\"10\">Hi <tspan>there</tspan></text></g>",
-                    "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"100pt\" height=\"100pt\" viewBox=\"0 0 100 100\"");
+    auto doc = Read("<g aria-label=\"Back\"><image x=\"0\" y=\"0\" width=\"20\" height=\"10\" "
+                    "xlink:href=\"tile.png\"/></g>"
+                    "<g id=\"Front\" visibility=\"hidden\"><text x=\"5\" y=\"20\" font-size=\"10\">Hi "
+                    "<tspan>there</tspan></text></g>",
+                    "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"100pt\" height=\"100pt\" "
+                    "viewBox=\"0 0 100 100\"");
     ASSERT_EQ(doc->Layers().size(), 2u);
     EXPECT_EQ(doc->Layers()[0]->Name, u"Back");
     EXPECT_EQ(doc->Layers()[1]->Name, u"Front");
@@ -184,10 +189,11 @@ TEST(SvgFileTest, PicturesTextAndLayers) {
 }
 
 TEST(SvgFileTest, XmlDetails) {
-    auto doc = Read("<!-- a comment with <path d=\"M0 0L1 1\"/> inside -->"
-                    "<![CDATA[ <rect width=\"1\" height=\"1\"/> ]]>"
-                    "<path d='M0 0 L 10 0' aria-label='A &amp; B &#x41;&#66; &lt;&gt; &bogus;' stroke='black'/>",
-                    "width=\"10pt\" height=\"10pt\"");
+    auto doc =
+        Read("<!-- a comment with <path d=\"M0 0L1 1\"/> inside -->"
+             "<![CDATA[ <rect width=\"1\" height=\"1\"/> ]]>"
+             "<path d='M0 0 L 10 0' aria-label='A &amp; B &#x41;&#66; &lt;&gt; &bogus;' stroke='black'/>",
+             "width=\"10pt\" height=\"10pt\"");
     EXPECT_EQ(Only(*doc).Name, u"A & B AB <> &bogus;");
     EXPECT_FALSE(IsSvgData("<html><body/></html>"));
     EXPECT_TRUE(IsSvgData("\xEF\xBB\xBF  <?xml version=\"1.0\"?><svg/>"));
