@@ -466,40 +466,14 @@ void TDocument::Rotate(TPageItem& item, double degrees, int32_t about) {
     if (!std::isfinite(degrees)) throw EDocumentError("The angle is out of range");
     TRectD b = GeometricBounds(item);
     if (b.Empty) return;
-    const double midX = (b.Left + b.Right) / 2, midY = (b.Top + b.Bottom) / 2;
+    // Codes 2 to 10 run down the box's columns: left (top, middle, bottom), middle, right.
     TPointD origin;
-    switch (about) {
-    case 1:
+    if (about == 1) {
         origin = {0, 0};
-        break;
-    case 2:
-        origin = {b.Left, b.Top};
-        break;
-    case 3:
-        origin = {b.Left, midY};
-        break;
-    case 4:
-        origin = {b.Left, b.Bottom};
-        break;
-    case 5:
-        origin = {midX, b.Top};
-        break;
-    case 6:
-        origin = {midX, midY};
-        break;
-    case 7:
-        origin = {midX, b.Bottom};
-        break;
-    case 8:
-        origin = {b.Right, b.Top};
-        break;
-    case 9:
-        origin = {b.Right, midY};
-        break;
-    case 10:
-        origin = {b.Right, b.Bottom};
-        break;
-    default:
+    } else if (about >= 2 && about <= 10) {
+        const int k = about - 2;
+        origin = {b.Left + b.Width() * (k / 3) / 2, b.Top - b.Height() * (k % 3) / 2};
+    } else {
         throw EDocumentError("The point to rotate about is out of range");
     }
     TransformItem(item, TMatrix::Rotation(degrees, origin));

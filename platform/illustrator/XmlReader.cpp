@@ -1,5 +1,7 @@
 #include "illustrator/XmlReader.h"
 
+#include "rtl/System.h"
+
 #include <cstdint>
 
 namespace illustrator {
@@ -17,21 +19,14 @@ std::string_view LocalName(std::string_view name) {
 
 void AppendUtf8(std::string& out, uint32_t code) {
     if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = 0xFFFD;
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
+    std::u16string unit;
+    if (code < 0x10000) {
+        unit += static_cast<char16_t>(code);
     } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
+        unit += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+        unit += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
     }
+    out += rtl::ToUtf8(unit);
 }
 
 // Appends text with its entities resolved; an unknown or malformed one stays as it stands.

@@ -32,27 +32,10 @@ UnicodeString Member::Text() const {
 }
 
 const char* VarTypeName(VarType type) {
-    switch (type) {
-    case VarType::Empty:
-        return "Empty";
-    case VarType::Null:
-        return "Null";
-    case VarType::Integer:
-        return "Integer";
-    case VarType::Double:
-        return "Double";
-    case VarType::Boolean:
-        return "Boolean";
-    case VarType::Text:
-        return "UnicodeString";
-    case VarType::Array:
-        return "Array Variant";
-    case VarType::Dispatch:
-        return "Dispatch";
-    case VarType::ByRef:
-        return "ByRef";
-    }
-    return "Unknown";
+    static const char* const names[] = {"Empty",         "Null",          "Integer",  "Double", "Boolean",
+                                        "UnicodeString", "Array Variant", "Dispatch", "ByRef"};
+    const auto i = static_cast<std::size_t>(type);
+    return i < std::size(names) ? names[i] : "Unknown";
 }
 
 OleVariant::OleVariant(const UnicodeString& text)
