@@ -154,10 +154,19 @@ std::vector<TCubic> PathSegments(const TPageItem& path) {
 TRectD GeometricBounds(const TPageItem& item) {
     TRectD r;
     switch (item.Kind) {
-    case TItemKind::Path:
-        if (item.Points.size() == 1) r.Include(item.Points[0].Anchor);
-        for (const TCubic& c : PathSegments(item)) r.Include(c.Bounds());
+    case TItemKind::Path: {
+        // The anchors first; a curve reaches beyond them only where a handle lies outside.
+        const auto& p = item.Points;
+        for (const TPathPoint& pt : p) r.Include(pt.Anchor);
+        const std::size_t n = p.size(), segments = n < 2 ? 0 : item.Closed ? n : n - 1;
+        for (std::size_t i = 0; i < segments; ++i) {
+            const TPathPoint& a = p[i];
+            const TPathPoint& b = p[(i + 1) % n];
+            if (!r.Contains(a.RightDirection) || !r.Contains(b.LeftDirection))
+                TCubic{a.Anchor, a.RightDirection, b.LeftDirection, b.Anchor}.IncludeExtremes(r);
+        }
         break;
+    }
     case TItemKind::Group:
     case TItemKind::CompoundPath:
         for (auto& m : item.Members()) r.Include(GeometricBounds(*m));

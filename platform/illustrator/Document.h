@@ -148,8 +148,8 @@ private:
 // anchors alternating between the two radii, a rectangle four corners.
 std::vector<TPathPoint> EllipseOutline(double top, double left, double width, double height, bool reversed,
                                        bool inscribed);
-std::vector<TPathPoint> StarOutline(double centreX, double centreY, double radius, double innerRadius, int32_t points,
-                                    bool reversed);
+std::vector<TPathPoint> StarOutline(double centreX, double centreY, double radius, double innerRadius,
+                                    int32_t points, bool reversed);
 std::vector<TPathPoint> RectangleOutline(double top, double left, double width, double height, bool reversed);
 
 // Geometry of items.

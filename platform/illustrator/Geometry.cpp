@@ -50,12 +50,13 @@ TPointD TCubic::At(double t) const {
 namespace {
 
 // Roots in (0, 1) of the derivative of one coordinate of the cubic.
-void DerivativeRoots(double p0, double p1, double p2, double p3, std::vector<double>& out) {
+// Roots go to out from `count` on; at most two per call.
+void DerivativeRoots(double p0, double p1, double p2, double p3, double* out, int& count) {
     double a = -p0 + 3 * p1 - 3 * p2 + p3;
     double b = 2 * (p0 - 2 * p1 + p2);
     double c = p1 - p0;
     auto keep = [&](double t) {
-        if (t > 0 && t < 1) out.push_back(t);
+        if (t > 0 && t < 1) out[count++] = t;
     };
     if (std::fabs(a) < 1e-12) {
         if (std::fabs(b) > 1e-12) keep(-c / b);
@@ -74,11 +75,16 @@ TRectD TCubic::Bounds() const {
     TRectD r;
     r.Include(P0);
     r.Include(P3);
-    std::vector<double> ts;
-    DerivativeRoots(P0.X, P1.X, P2.X, P3.X, ts);
-    DerivativeRoots(P0.Y, P1.Y, P2.Y, P3.Y, ts);
-    for (double t : ts) r.Include(At(t));
+    IncludeExtremes(r);
     return r;
+}
+
+void TCubic::IncludeExtremes(TRectD& r) const {
+    double ts[4];
+    int n = 0;
+    DerivativeRoots(P0.X, P1.X, P2.X, P3.X, ts, n);
+    DerivativeRoots(P0.Y, P1.Y, P2.Y, P3.Y, ts, n);
+    for (int i = 0; i < n; ++i) r.Include(At(ts[i]));
 }
 
 double TCubic::Length() const {

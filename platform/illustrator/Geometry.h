@@ -34,6 +34,10 @@ struct TRectD {
     double Bottom = 0;
     bool Empty = true;
 
+    bool Contains(TPointD p) const {
+        return !Empty && p.X >= Left && p.X <= Right && p.Y >= Bottom && p.Y <= Top;
+    }
+
     static TRectD Of(double left, double top, double right, double bottom) {
         return {left, top, right, bottom, false};
     }
@@ -63,6 +67,8 @@ struct TCubic {
     TPointD At(double t) const;
     // The exact box of the curve (extremes from the derivative's roots).
     TRectD Bounds() const;
+    // Adds the curve's extremes inside the segment to a box that holds its ends.
+    void IncludeExtremes(TRectD& box) const;
     double Length() const;
     // Appends points of the curve (not P0) so that the polyline stays within `tolerance`.
     void Flatten(double tolerance, std::vector<TPointD>& out) const;

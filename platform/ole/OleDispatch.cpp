@@ -12,17 +12,24 @@ constexpr char Lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
 }
 
-// FNV-1a over the name in lower case.
+// A hash of the length and a few letters in lower case: names differ early, late or in length, and
+// a call pays for four letters whatever its name's length.
 uint32_t NameHash(std::string_view name) {
-    uint32_t h = 2166136261u;
-    for (char c : name) h = (h ^ static_cast<uint8_t>(Lower(c))) * 16777619u;
-    return h;
+    const std::size_t n = name.size();
+    if (n == 0) return 0;
+    auto at = [&](std::size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(Lower(name[i]))); };
+    uint32_t h = static_cast<uint32_t>(n) * 0x9E3779B1u;
+    h = (h ^ at(0)) * 16777619u;
+    h = (h ^ at(n > 1 ? 1 : 0)) * 16777619u;
+    h = (h ^ at(n / 2)) * 16777619u;
+    h = (h ^ at(n - 1)) * 16777619u;
+    return h ^ (h >> 15);
 }
 
 bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i])) return false;
+        if (a[i] != b[i] && Lower(a[i]) != Lower(b[i])) return false;
     return true;
 }
 

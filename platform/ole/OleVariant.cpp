@@ -3,6 +3,7 @@
 #include "ole/OleDispatch.h"
 #include "rtl/SysUtils.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -65,6 +66,16 @@ OleVariant OleVariant::Array(std::vector<OleVariant> items) {
     v.FCount = static_cast<int32_t>(items.size());
     auto data = std::make_shared<OleVariant[]>(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) data[i] = std::move(items[i]);
+    v.FHeap = std::move(data);
+    return v;
+}
+
+OleVariant OleVariant::Array(std::initializer_list<OleVariant> items) {
+    OleVariant v;
+    v.FType = VarType::Array;
+    v.FCount = static_cast<int32_t>(items.size());
+    auto data = std::make_shared<OleVariant[]>(items.size());
+    std::copy(items.begin(), items.end(), data.get());
     v.FHeap = std::move(data);
     return v;
 }

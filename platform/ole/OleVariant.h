@@ -117,6 +117,7 @@ public:
 
     static OleVariant Null();
     static OleVariant Array(std::vector<OleVariant> items);
+    static OleVariant Array(std::initializer_list<OleVariant> items);
     // An argument passed by reference: the callee reads and may assign `target`, which must outlive
     // the call.
     static OleVariant Ref(OleVariant& target);
