@@ -1,4 +1,4 @@
-// Reads Illustrator 8 files written by the application or by another program of that family: the
+// Reads Illustrator 8 files, the application's own and those of other programs: the
 // art of every layer with its paint; the prolog and setup sections are skipped.
 #include "illustrator/AI8File.h"
 #include "illustrator/FileText.h"
@@ -304,10 +304,8 @@ private:
         if (FTokens.size() < 5 || FCompound) return;
         for (std::size_t k = 0; k < 5; ++k)
             if (FTokens[k].Kind != TToken::Number) return;
-        double code = FTokens[0].Value;
-        if (code != static_cast<int32_t>(code) || !IsValidKind(static_cast<int32_t>(code))) return;
-        TItemKind kind = static_cast<TItemKind>(static_cast<int32_t>(code));
-        if (kind == TItemKind::Path || kind == TItemKind::Group || kind == TItemKind::CompoundPath) return;
+        TItemKind kind;
+        if (!BoxKindFromNumber(FTokens[0].Value, kind)) return;
         TRectD box = TRectD::Of(FTokens[1].Value, FTokens[2].Value, FTokens[3].Value, FTokens[4].Value);
         auto item = TPageItem::NewBox(kind, box);
         if (FTokens.size() > 5 && FTokens[5].Kind == TToken::String)

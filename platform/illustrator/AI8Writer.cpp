@@ -85,18 +85,12 @@ public:
         Line("%KespColorSpace: " + std::to_string(doc.ColorSpace));
         Line("%%EndComments");
         Line("%%BeginProlog");
-        Line("%%IncludeResource: procset Adobe_packedarray 2.0 0");
-        Line("%%IncludeResource: procset Adobe_cmykcolor 1.1 0");
-        Line("%%IncludeResource: procset Adobe_cshow 1.1 0");
-        Line("%%IncludeResource: procset Adobe_customcolor 1.0 0");
-        Line("%%IncludeResource: procset Adobe_Illustrator_AI5 1.2 0");
+        // The art's procedures are named in the prolog and initialised in the setup; readers of the
+        // art skip both sections.
+        Line("%%IncludeResource: procset Kesp_Art 1.0 0");
         Line("%%EndProlog");
         Line("%%BeginSetup");
-        Line("Adobe_packedarray /initialize get exec");
-        Line("Adobe_cmykcolor /initialize get exec");
-        Line("Adobe_cshow /initialize get exec");
-        Line("Adobe_customcolor /initialize get exec");
-        Line("Adobe_Illustrator_AI5 /initialize get exec");
+        Line("Kesp_Art /initialize get exec");
         Line("%%EndSetup");
     }
 
@@ -213,11 +207,7 @@ public:
         Line("%%PageTrailer");
         Line("gsave annotatepage grestore showpage");
         Line("%%Trailer");
-        Line("Adobe_Illustrator_AI5 /terminate get exec");
-        Line("Adobe_customcolor /terminate get exec");
-        Line("Adobe_cshow /terminate get exec");
-        Line("Adobe_cmykcolor /terminate get exec");
-        Line("Adobe_packedarray /terminate get exec");
+        Line("Kesp_Art /terminate get exec");
         Line("%%EOF");
     }
 };

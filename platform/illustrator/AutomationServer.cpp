@@ -984,14 +984,13 @@ public:
 TAutomationServer::TAutomationServer(std::shared_ptr<TApplication> application)
     : FApplication(std::move(application)) {
     std::shared_ptr<TApplication> app = FApplication;
-    FApplicationClass = ole::TClassRegistration(CLASS_Application, u"Illustrator.Application",
+    FApplicationClass = ole::TClassRegistration(CLASS_Application, u"KespHost.Application",
                                                 [app] { return std::make_shared<TApplicationObject>(app); });
-    FColorClass = ole::TClassRegistration(CLASS_RGBColor, u"Illustrator.RGBColor", [] {
+    FColorClass = ole::TClassRegistration(CLASS_RGBColor, u"KespHost.RGBColor", [] {
         return std::make_shared<TColorObject>(TColorValue::RGB(0, 0, 0));
     });
-    FOptionsClass =
-        ole::TClassRegistration(CLASS_IllustratorSaveOptions, u"Illustrator.IllustratorSaveOptions",
-                                [] { return std::make_shared<TSaveOptionsObject>(); });
+    FOptionsClass = ole::TClassRegistration(CLASS_IllustratorSaveOptions, u"KespHost.IllustratorSaveOptions",
+                                            [] { return std::make_shared<TSaveOptionsObject>(); });
 }
 
 OleVariant ApplicationObject(const std::shared_ptr<TApplication>& application) {

@@ -88,6 +88,12 @@ bool IsValidKind(int32_t code) {
     return code >= 1 && code <= 12;
 }
 
+bool BoxKindFromNumber(double code, TItemKind& kind) {
+    if (!(code >= 1 && code <= 12) || code != std::floor(code)) return false;
+    kind = static_cast<TItemKind>(static_cast<int32_t>(code));
+    return kind != TItemKind::Path && kind != TItemKind::Group && kind != TItemKind::CompoundPath;
+}
+
 // --- items ------------------------------------------------------------------------------------------
 
 TPageItem::~TPageItem() {

@@ -78,6 +78,9 @@ enum class TItemKind : int32_t {
     NonNative = 12,
 };
 bool IsValidKind(int32_t code);
+// The kind of a box item (neither a path, a group nor a compound path) from a number read in a
+// file; false for anything else.
+bool BoxKindFromNumber(double code, TItemKind& kind);
 
 class TLayer;
 class TDocument;

@@ -115,7 +115,7 @@ void TCubic::Flatten(double tolerance, std::vector<TPointD>& out) const {
                           Distance(P2, P0 * (1.0 / 3) + P3 * (2.0 / 3)));
     int steps = 1;
     if (std::isfinite(dev) && dev > tolerance)
-        steps = std::min(256, static_cast<int>(std::ceil(std::sqrt(dev / tolerance))) * 2);
+        steps = static_cast<int>(std::min(128.0, std::ceil(std::sqrt(dev / tolerance)))) * 2;
     for (int i = 1; i <= steps; ++i) out.push_back(At(double(i) / steps));
 }
 

@@ -744,11 +744,8 @@ private:
     void BoxItem(const TXmlElement& e, const std::string& kindText, const TStyle& s, const TMatrix& m,
                  const TContainerRef& target) {
         double code = 0;
-        if (!ParseNumber(Trim(kindText), code) || code != std::floor(code) ||
-            !IsValidKind(static_cast<int32_t>(code)))
-            return;
-        TItemKind kind = static_cast<TItemKind>(static_cast<int32_t>(code));
-        if (kind == TItemKind::Path || kind == TItemKind::Group || kind == TItemKind::CompoundPath) return;
+        TItemKind kind;
+        if (!ParseNumber(Trim(kindText), code) || !BoxKindFromNumber(code, kind)) return;
         double x = Attr(e, "x"), y = Attr(e, "y"), w = Attr(e, "width"), h = Attr(e, "height");
         TRectD box;
         for (TPointD p : {TPointD{x, y}, TPointD{x + w, y}, TPointD{x + w, y + h}, TPointD{x, y + h}})

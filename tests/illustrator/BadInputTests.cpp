@@ -67,6 +67,7 @@ TEST(BadInputTest, MalformedIllustratorFiles) {
             }(),
         header + "*u *u u 0 0 m 1 1 l f *U U *U\n",
         header + "%KespItem: 8 1 2 3\n%KespItem: 5 0 0 1 1\n%KespItem: 8 0 0 1 1 (unterminated\n",
+        header + "%KespItem: 1e20 0 0 1 1\n%KespItem: -1e20 0 0 1 1\n%KespItem: 8.5 0 0 1 1\n",
         header + "%KespName: (\\\n%KespName: (\\777\\0)\n0 0 m 1 1 l S\n",
         header + "%%BeginSetup\n0 0 m 1 1 l f\n",
         header + "%KespArtboard: 1 2\n%AI5_ArtSize: -5 x\n",
@@ -120,7 +121,7 @@ TEST(BadInputTest, MalformedSvgFiles) {
         open +
             "<g transform=\"rotate( scale(,,) translate(1 skewX(90)\"><rect width=\"1\" height=\"1\"/></g>",
         open + "<rect width=\"1\" height=\"1\" fill=\"#12\" stroke=\"rgb(1,\" style=\";;:;fill:;stroke\"/>",
-        open + "<image data-kind=\"99\"/><image data-kind=\"5\"/><rect "
+        open + "<image data-kind=\"1e20\"/><rect data-kind=\"-3e9\"/><image data-kind=\"99\"/><image data-kind=\"5\"/><rect "
                "data-kind=\"x\"/><text>&#xFFFFFFFF;&#;&#x;</text>",
         open + "</g></g></svg></svg>",
         open + std::string(3000, '<') + std::string(3000, '>'),
