@@ -10,6 +10,7 @@ struct EdgeCase {
     double XA, YA, XB, YB; // the edge
     double PX, PY;         // the point
     int32_t Crossings;
+    friend void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class CrossingRule : public testing::TestWithParam<EdgeCase> {};
@@ -57,6 +58,7 @@ struct InsideCase {
     TSbpData Subpath;
     double X, Y;
     bool Inside;
+    friend void PrintTo(const InsideCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class PointInSubpathCases : public ShapeModelTest, public testing::WithParamInterface<InsideCase> {};

@@ -56,6 +56,20 @@ TEST_F(FlattenBezierTest, PiecesBeyondTheDepthLimitAddTheirMidpoints) {
     EXPECT_EQ(deep.back(), (P{(1 << 21) - 382, 48768}));
 }
 
+TEST_F(FlattenBezierTest, CoordinatesNearTheEndsOfTheRange) {
+    // Shifted by 2^30 units (about 107 m) the arch's points shift with it: halving such sums must
+    // not wrap. The shift is even and every value positive, so truncation gives the same offsets.
+    const int32_t shift = 1 << 30;
+    const std::vector<int32_t> big = {0, 0, 0, 1 << 21, 1 << 21, 1 << 21, 1 << 21, 0};
+    std::vector<int32_t> far = big;
+    for (int32_t& v : far) v += shift;
+    for (auto [depth, tolerance] : {std::pair{5, 0.0}, std::pair{1, 1e12}}) {
+        std::vector<P> expected = Flatten(depth, tolerance, big);
+        for (P& p : expected) p = {p.X + shift, p.Y + shift};
+        EXPECT_EQ(Flatten(depth, tolerance, far), expected) << depth;
+    }
+}
+
 TEST_F(FlattenBezierTest, MidpointsHalveTowardZero) {
     // Depth 1 > maxDepth 0 adds the midpoint: (-3 + -4) / 2 = -3, not -4.
     EXPECT_EQ(Flatten(0, 0, {-3, 3, -3, 3, -4, 4, -4, 4}, 1), std::vector<P>{});
@@ -69,6 +83,7 @@ struct FlatnessCase {
     std::vector<int32_t> Curve;
     double Tolerance;
     size_t Points;
+    friend void PrintTo(const FlatnessCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class FlatnessOfPieces : public FlattenBezierTest, public testing::WithParamInterface<FlatnessCase> {};

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <ostream>
 
 namespace {
 
@@ -64,6 +65,7 @@ struct CrossingCase {
     double X1, Y1, X2, Y2, X3, Y3, X4, Y4;
     bool Parallel, OnBoth, NearBoth;
     double Ua, X, Y;
+    friend void PrintTo(const CrossingCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 // Where y = 1.1e-10 x / 1e6 meets y = -1 + x / 2147483647, as a parameter of the first segment.

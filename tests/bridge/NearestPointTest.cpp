@@ -12,6 +12,7 @@ struct NearestCase {
     TSbpData Subpath;
     double X, Y;
     TNearestPoint Expected;
+    friend void PrintTo(const NearestCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class NearestPointCases : public ShapeModelTest, public testing::WithParamInterface<NearestCase> {};
@@ -44,6 +45,12 @@ INSTANTIATE_TEST_SUITE_P(
                     10,
                     -5,
                     {0, 0, std::sqrt(125.0), 0}},
+        // (5, 0) comes first; (-5, 0) is as near, as the end of one edge and the start of the next
+        NearestCase{"tie at an edge's start",
+                    Polyline({{5, 0}, {10, 0}, {10, 100}, {-10, 100}, {-5, 0}, {-10, 0}}),
+                    0,
+                    0,
+                    {5, 0, 5, 0}},
         NearestCase{"zero-length edges are skipped",
                     Polyline({{0, 0}, {5, 0}, {5, 0}, {5, 0}, {10, 0}}),
                     7,
