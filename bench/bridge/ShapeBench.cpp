@@ -1,13 +1,14 @@
 // Flattening and inside tests of the shape model, each beside Qt's counterpart on the same figures.
 //
 // Flattening: 100 closed flower-shaped paths of 100 smooth cubic segments each (10,000 segments), in
-// mm. FlattenShapes runs as the tools call it (maxDepth 5, tolerance 0.001 mm², so control points
-// stay within about 0.03 mm of the chord). Qt flattens the same curves with its fixed threshold of
-// 0.5 units, so it gets them scaled by 0.5 / sqrt(0.001) to ask for the same accuracy; the counter
-// "points" shows how many points each one makes.
+// mm. FlattenShapes runs as the tools call it (maxDepth 5, tolerance 0.001). Qt flattens with a fixed
+// threshold in its own units, so it gets the same curves scaled by QtScale: at that scale its
+// polylines stray from the true curves by at most 0.0115 mm, ours by 0.0116 mm (measured by sampling
+// the curves of one flower), so both are asked for the same accuracy. The counter "points" shows
+// how many points each one makes for it.
 //
 // Inside test: one closed polygon of 10,000 nodes (a star with 37 wavy arms) and 256 query points on
-// a grid over its box, half of them inside; PointInShape against QPolygonF::containsPoint with the
+// a grid over its box, 98 of them inside; PointInShape against QPolygonF::containsPoint with the
 // odd-even rule.
 #include "bridge/CollectorForm.h"
 
@@ -24,7 +25,7 @@ namespace {
 
 constexpr int Items = 100;
 constexpr int SegmentsPerItem = 100;
-constexpr double QtScale = 22.5;
+constexpr double QtScale = 22.5; // mm to Qt units, for the same deviation from the curves
 
 struct Figure {
     std::vector<TBezierNodeData> Points; // closed: the first point repeated at the end

@@ -136,18 +136,19 @@ inline TBoundRect EmptyBoundRect() {
     return {MaxBoundValue, -MaxBoundValue, MaxBoundValue, -MaxBoundValue};
 }
 
+// Each side moves only outward (a NaN moves nothing).
 inline void UnionBoundRect(TBoundRect& box, double x, double y) {
-    if (x < box.Left) box.Left = x;
-    if (x > box.Right) box.Right = x;
-    if (y < box.Bottom) box.Bottom = y;
-    if (y > box.Top) box.Top = y;
+    box.Left = x < box.Left ? x : box.Left;
+    box.Right = x > box.Right ? x : box.Right;
+    box.Bottom = y < box.Bottom ? y : box.Bottom;
+    box.Top = y > box.Top ? y : box.Top;
 }
 
 inline void UnionBoundRect(TBoundRect& box, const TBoundRect& other) {
-    if (other.Left < box.Left) box.Left = other.Left;
-    if (other.Right > box.Right) box.Right = other.Right;
-    if (other.Bottom < box.Bottom) box.Bottom = other.Bottom;
-    if (other.Top > box.Top) box.Top = other.Top;
+    box.Left = other.Left < box.Left ? other.Left : box.Left;
+    box.Right = other.Right > box.Right ? other.Right : box.Right;
+    box.Bottom = other.Bottom < box.Bottom ? other.Bottom : box.Bottom;
+    box.Top = other.Top > box.Top ? other.Top : box.Top;
 }
 
 // --- flattening ---------------------------------------------------------------------------------
