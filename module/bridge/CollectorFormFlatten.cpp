@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 std::vector<TPoint> FlattenPoints;
 int32_t FlattenPointCount = 0;
@@ -58,111 +57,10 @@ inline TFlatness Flatness(double d2, double d3, double chordSquared, double midD
     return flat ? TFlatness::Flat : TFlatness::Split;
 }
 
-// The subdivision keeps a piece as two vectors of x, y pairs, (x1 y1 x2 y2) and (x3 y3 x4 y4), so
-// that one instruction halves four coordinates. In 32-bit lanes when every coordinate lies within
-// +-2^30 (the sums cannot wrap and every later value stays within the same bounds), otherwise in
-// 64-bit lanes; both halve with truncation toward zero and give the same points.
-// The 64-bit lanes return 32-byte vectors from functions of this file only, all inlined, so the
-// compiler's note on their calling convention does not concern us.
-#pragma GCC diagnostic ignored "-Wpsabi"
-typedef int32_t Lanes32 __attribute__((vector_size(16)));
-typedef int64_t Lanes64 __attribute__((vector_size(32)));
-typedef int32_t Pair32 __attribute__((vector_size(8)));
-typedef int64_t Pair64 __attribute__((vector_size(16)));
-
-template <class V> struct TPiece {
-    V A, B;
-    int32_t depth;
-};
-
-template <class V> inline V Halve(const V& a, const V& b) {
-    return (a + b) / 2;
-}
-
-template <class V> struct TSplit {
-    V S1, S2, S3, M; // (x12 y12 x23 y23), (x23 y23 x34 y34), (x123 y123 x234 y234), (x1234 y1234 ..)
-};
-
-template <class V> inline TSplit<V> Split(const V& a, const V& b) {
-    TSplit<V> s;
-    const V bc = __builtin_shufflevector(a, b, 2, 3, 4, 5);
-    s.S1 = Halve(a, bc);
-    s.S2 = Halve(bc, b);
-    s.S3 = Halve(s.S1, s.S2);
-    s.M = Halve(s.S3, __builtin_shufflevector(s.S3, s.S3, 2, 3, 0, 1));
-    return s;
-}
-
-template <class V> inline V FirstHalfA(const V& a, const TSplit<V>& s) {
-    return __builtin_shufflevector(a, s.S1, 0, 1, 4, 5);
-}
-template <class V> inline V FirstHalfB(const TSplit<V>& s) {
-    return __builtin_shufflevector(s.S3, s.M, 0, 1, 4, 5);
-}
-template <class V> inline V SecondHalfA(const TSplit<V>& s) {
-    return __builtin_shufflevector(s.M, s.S3, 0, 1, 6, 7);
-}
-template <class V> inline V SecondHalfB(const V& b, const TSplit<V>& s) {
-    return __builtin_shufflevector(s.S2, b, 2, 3, 6, 7);
-}
-
-template <class V, class P> inline Pair ToMM(const V& v, int lane) {
-    const P pair = lane == 0 ? __builtin_shufflevector(v, v, 0, 1) : __builtin_shufflevector(v, v, 2, 3);
-    return __builtin_convertvector(pair, Pair);
-}
-
-template <class V, class P> void Subdivide(const TPiece<V>& first) {
-    TPiece<V> p = first;
-    const int32_t maxDepth = FlattenMaxDepth;
-    const double tolerance = FlattenTolerance;
-    // The second halves wait here, at most one per depth, so the points come in curve order.
-    TPiece<V> local[32];
-    std::vector<TPiece<V>> large;
-    TPiece<V>* pending = local;
-    if (int64_t(maxDepth) - p.depth + 2 > 32) {
-        large.resize(size_t(int64_t(maxDepth) - p.depth + 2));
-        pending = large.data();
-    }
-    int32_t waiting = 0;
-    for (;;) {
-        const TSplit<V> s = Split(p.A, p.B);
-        bool split = true;
-        if (p.depth > maxDepth) {
-            if (maxDepth > 0) Append(int32_t(s.M[0]), int32_t(s.M[1]), false, -1);
-            split = false;
-        } else if (p.depth > 0) {
-            const Pair start = ToMM<V, P>(p.A, 0), end = ToMM<V, P>(p.B, 1);
-            // Divisions two at a time: lane by lane the same as one by one.
-            const Pair c2 = ToMM<V, P>(p.A, 1) / UnitsPerMM;
-            const Pair c3 = ToMM<V, P>(p.B, 0) / UnitsPerMM;
-            const Pair c4 = end / UnitsPerMM;
-            const Pair chord = (end - start) / UnitsPerMM;
-            const double dx = chord[0], dy = chord[1];
-            const double d2 = std::fabs((c2[0] - c4[0]) * dy - (c2[1] - c4[1]) * dx);
-            const double d3 = std::fabs((c3[0] - c4[0]) * dy - (c3[1] - c4[1]) * dx);
-            const Pair m = ToMM<V, P>(s.M, 0) - (start + end) / 2;
-            const TFlatness f =
-                Flatness(d2, d3, dx * dx + dy * dy, m[0] * m[0] + m[1] * m[1], tolerance, p.depth);
-            if (f == TFlatness::Flat) Append(int32_t(s.M[0]), int32_t(s.M[1]), false, -1);
-            split = f == TFlatness::Split;
-        }
-
-        if (split && p.depth + 1 > maxDepth) {
-            // Both halves are past the limit: they add their midpoints and go no deeper.
-            if (maxDepth > 0) {
-                const V first = Split(FirstHalfA(p.A, s), FirstHalfB(s)).M;
-                const V second = Split(SecondHalfA(s), SecondHalfB(p.B, s)).M;
-                Append(int32_t(first[0]), int32_t(first[1]), false, -1);
-                Append(int32_t(second[0]), int32_t(second[1]), false, -1);
-            }
-        } else if (split) {
-            pending[waiting++] = {SecondHalfA(s), SecondHalfB(p.B, s), p.depth + 1};
-            p = {FirstHalfA(p.A, s), FirstHalfB(s), p.depth + 1};
-            continue;
-        }
-        if (waiting == 0) return;
-        p = pending[--waiting];
-    }
+// Halving of the subdivision: truncates toward zero as integer division does; the sum is taken in
+// 64 bits so that coordinates near the ends of the range do not wrap.
+inline int32_t Half(int32_t a, int32_t b) {
+    return static_cast<int32_t>((int64_t(a) + b) / 2);
 }
 
 // Entries the loops may read: the count beside each array, never more than the array holds.
@@ -248,13 +146,40 @@ TFlatness FlatnessTest(double d2, double d3, double chordSquared, double midDevi
 
 void FlattenBezier(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
                    int32_t y4, int32_t depth) {
-    constexpr int32_t Limit = 1 << 30;
-    const int32_t lo = std::min({x1, y1, x2, y2, x3, y3, x4, y4});
-    const int32_t hi = std::max({x1, y1, x2, y2, x3, y3, x4, y4});
-    if (lo >= -Limit && hi < Limit)
-        Subdivide<Lanes32, Pair32>({Lanes32{x1, y1, x2, y2}, Lanes32{x3, y3, x4, y4}, depth});
-    else
-        Subdivide<Lanes64, Pair64>({Lanes64{x1, y1, x2, y2}, Lanes64{x3, y3, x4, y4}, depth});
+    const int32_t x12 = Half(x1, x2), y12 = Half(y1, y2);
+    const int32_t x23 = Half(x2, x3), y23 = Half(y2, y3);
+    const int32_t x34 = Half(x3, x4), y34 = Half(y3, y4);
+    const int32_t x123 = Half(x12, x23), y123 = Half(y12, y23);
+    const int32_t x234 = Half(x23, x34), y234 = Half(y23, y34);
+    const int32_t x1234 = Half(x123, x234), y1234 = Half(y123, y234);
+
+    if (depth > FlattenMaxDepth) {
+        if (FlattenMaxDepth > 0) Append(x1234, y1234, false, -1);
+        return;
+    }
+    if (depth > 0) {
+        // Divisions two at a time: lane by lane the same as one by one.
+        const Pair c2 = Pair{double(x2), double(y2)} / UnitsPerMM;
+        const Pair c3 = Pair{double(x3), double(y3)} / UnitsPerMM;
+        const Pair c4 = Pair{double(x4), double(y4)} / UnitsPerMM;
+        const Pair chord = Pair{double(x4) - x1, double(y4) - y1} / UnitsPerMM;
+        const double dx = chord[0], dy = chord[1];
+        const double d2 = std::fabs((c2[0] - c4[0]) * dy - (c2[1] - c4[1]) * dx);
+        const double d3 = std::fabs((c3[0] - c4[0]) * dy - (c3[1] - c4[1]) * dx);
+        const double mx = x1234 - (double(x1) + x4) / 2;
+        const double my = y1234 - (double(y1) + y4) / 2;
+        switch (Flatness(d2, d3, dx * dx + dy * dy, mx * mx + my * my, FlattenTolerance, depth)) {
+        case TFlatness::Flat:
+            Append(x1234, y1234, false, -1);
+            return;
+        case TFlatness::Stop:
+            return;
+        case TFlatness::Split:
+            break;
+        }
+    }
+    FlattenBezier(x1, y1, x12, y12, x123, y123, x1234, y1234, depth + 1);
+    FlattenBezier(x1234, y1234, x234, y234, x34, y34, x4, y4, depth + 1);
 }
 
 int32_t CrossingCount(const TNodeDataArr& nodes, int32_t n, double px, double py) {
