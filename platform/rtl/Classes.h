@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rtl {
@@ -73,6 +74,12 @@ enum : uint16_t {
     fmOpenWrite = 0x0001,
     fmOpenReadWrite = 0x0002,
     fmCreate = 0xFF00, // create or truncate, read and write
+    // Sharing flags are accepted and ignored: nothing here locks files.
+    fmShareCompat = 0x0000,
+    fmShareExclusive = 0x0010,
+    fmShareDenyWrite = 0x0020,
+    fmShareDenyRead = 0x0030,
+    fmShareDenyNone = 0x0040,
 };
 
 class TFileStream : public TStream {
@@ -93,8 +100,14 @@ protected:
     UnicodeString DisplayName() const override { return FFileName; }
 
 private:
+    enum class TLastOp { None, Read, Write };
+    [[noreturn]] void Fail(const char* what, int error) const;
+    void CheckOpen() const;
+    void Switch(TLastOp next);
+
     UnicodeString FFileName;
     std::FILE* FFile = nullptr;
+    TLastOp FLastOp = TLastOp::None;
 };
 
 class TMemoryStream : public TStream {
@@ -124,6 +137,14 @@ private:
     std::size_t FPosition = 0;
 };
 
+// Texts in files: a byte-order mark selects UTF-8 or UTF-16, anything else is the ANSI code page.
+enum class TTextEncoding { Ansi, Utf8, Utf16LE, Utf16BE };
+// The encoding that the byte-order mark at the start names (ANSI without one) and the mark's length.
+TTextEncoding DetectTextEncoding(std::string_view bytes, std::size_t& bomLength);
+// Bytes without their byte-order mark; an odd last byte of UTF-16 becomes U+FFFD.
+UnicodeString DecodeText(std::string_view bytes, TTextEncoding encoding);
+std::string EncodeText(std::u16string_view text, TTextEncoding encoding, bool withBom);
+
 // A list of texts, as the platform's string list: lines of a text file and the like.
 class TStringList {
 public:
@@ -134,8 +155,9 @@ public:
     // Lines separated by CR LF, LF or CR; a UTF-8 or UTF-16 byte-order mark is honoured, else the
     // ANSI code page.
     void LoadFromFile(const UnicodeString& path);
-    // Lines joined by CR LF, written in the ANSI code page.
+    // Every line ended by CR LF, written in the ANSI code page (so a load gives the same lines).
     void SaveToFile(const UnicodeString& path) const;
+    // Every line ended by CR LF.
     UnicodeString Text() const;
 };
 
