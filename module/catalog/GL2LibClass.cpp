@@ -148,10 +148,11 @@ public:
     }
     // An ID that is negative (it gets no order entry) or within the range of live IDs.
     bool ID(int32_t& value) { return Int(value) && value <= GL2MaxCatalogID; }
-    // The header of Series.cat, Sizes.cat and Colors.cat: version, stored MaxID, count.
-    bool Header(int32_t& maxID, int32_t& count) {
+    // The start of Series.cat, Sizes.cat and Colors.cat: the version, which nothing compares, and
+    // the stored MaxID. A MaxID that no catalog reaches means the file is not one.
+    bool Header(int32_t& maxID) {
         uint8_t version;
-        return Byte(version) && Int(maxID) && maxID <= GL2MaxCatalogID && Int(count);
+        return Byte(version) && Int(maxID) && maxID <= GL2MaxCatalogID;
     }
 
 private:
@@ -470,8 +471,9 @@ void TGlintorLib::LoadFromFile() {
 void TGlintorLib::LoadUserSeries() {
     TCatalogReader in;
     int32_t maxID, count;
-    if (!in.Open(GL2SeriesCatFile) || !in.Header(maxID, count)) return;
+    if (!in.Open(GL2SeriesCatFile) || !in.Header(maxID)) return;
     RaiseMaxID(FSeriesListMaxID, maxID);
+    if (!in.Int(count)) return;
     for (int32_t i = 0; i < count; ++i) {
         TOneSeries series;
         if (!in.ID(series.ID) || !in.Text(series.Name) || !in.Int(series.Type_)) return;
@@ -482,8 +484,9 @@ void TGlintorLib::LoadUserSeries() {
 void TGlintorLib::LoadUserSizes() {
     TCatalogReader in;
     int32_t maxID, count;
-    if (!in.Open(GL2SizesCatFile) || !in.Header(maxID, count)) return;
+    if (!in.Open(GL2SizesCatFile) || !in.Header(maxID)) return;
     RaiseMaxID(FSizesListMaxID, maxID);
+    if (!in.Int(count)) return;
     for (int32_t i = 0; i < count; ++i) {
         TOneSize size;
         int32_t d;
@@ -496,8 +499,9 @@ void TGlintorLib::LoadUserSizes() {
 void TGlintorLib::LoadUserColors() {
     TCatalogReader in;
     int32_t maxID, count;
-    if (!in.Open(GL2ColorsCatFile) || !in.Header(maxID, count)) return;
+    if (!in.Open(GL2ColorsCatFile) || !in.Header(maxID)) return;
     RaiseMaxID(FColorsListMaxID, maxID);
+    if (!in.Int(count)) return;
     for (int32_t i = 0; i < count; ++i) {
         TOneColor color;
         if (!in.ID(color.ID) || !in.Int(color.SeriesID) || !in.Text(color.Name) || !in.Int(color.Color) ||
