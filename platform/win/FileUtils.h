@@ -47,7 +47,7 @@ void FindClose(TSearchRec& rec);
 // Path texts, cut at "\" (and ":" for the drive) as the platform's routines do.
 UnicodeString ExtractFilePath(const UnicodeString& path); // up to and including the last "\" or ":"
 UnicodeString ExtractFileName(const UnicodeString& path);
-UnicodeString ExtractFileExt(const UnicodeString& path);  // with the dot
+UnicodeString ExtractFileExt(const UnicodeString& path); // with the dot
 UnicodeString ChangeFileExt(const UnicodeString& path, const UnicodeString& ext);
 UnicodeString IncludeTrailingPathDelimiter(const UnicodeString& path);
 UnicodeString ExcludeTrailingPathDelimiter(const UnicodeString& path);

@@ -17,13 +17,13 @@ using DWORD = uint32_t;
 using BOOL = int32_t;
 
 // --- files and folders -------------------------------------------------------------------------
-bool CreateDirectoryW(const UnicodeString& path);  // one level; false when it exists or fails
-bool RemoveDirectoryW(const UnicodeString& path);  // empty folders only
+bool CreateDirectoryW(const UnicodeString& path); // one level; false when it exists or fails
+bool RemoveDirectoryW(const UnicodeString& path); // empty folders only
 bool SetCurrentDirectoryW(const UnicodeString& path);
-UnicodeString GetCurrentDirectoryW();               // Windows form, no trailing "\" except "c:\"
+UnicodeString GetCurrentDirectoryW(); // Windows form, no trailing "\" except "c:\"
 // Copies contents and the last-write date; with failIfExists an existing target is left alone.
 bool CopyFileW(const UnicodeString& source, const UnicodeString& target, bool failIfExists);
-bool DeleteFileW(const UnicodeString& path);
+bool DeleteFileW(const UnicodeString& path); // a read-only file is refused, as on the platform
 // Renames, replacing an existing target in one step (used to replace a file by its finished copy).
 bool MoveFileExW(const UnicodeString& source, const UnicodeString& target, bool replaceExisting);
 
@@ -47,6 +47,9 @@ bool SetFileAttributesW(const UnicodeString& path, DWORD attributes);
 // with a reference count, as on the platform.
 HMODULE LoadLibraryW(const UnicodeString& path);
 HMODULE LoadLibraryA(const char* path); // path in the ANSI code page
+// Why the thread's last LoadLibraryW/LoadLibraryA failed, naming the file; empty after a success.
+// A damaged resource library or a shared object that cannot be loaded is also reported on stderr.
+UnicodeString LibraryLoadError();
 FARPROC GetProcAddress(HMODULE module, const char* name);
 bool FreeLibrary(HMODULE module);
 // Copies string `id` into buffer (at most bufferMax - 1 characters and a terminating zero);
