@@ -1,8 +1,11 @@
 // INI files with the semantics of the platform's profile functions: sections and keys found without
-// regard to case, the first match wins, values read as text without further decoding, files in the
-// ANSI code page or in UTF-16 with a byte-order mark, a missing file or key giving the default, and
-// every write going to the file at once (creating it). A failing write raises EIniFileException
-// "Unable to write to %s" with the file path.
+// regard to case (ASCII letters), the first match wins (only the first section of a name is
+// searched), blanks around names and values trimmed, values read as text without further decoding
+// (quotes stay), lines starting with ';' ignored, files in the ANSI code page or in UTF-16 with a
+// byte-order mark (UTF-8 with one is read too), written back in the encoding they have (new files
+// ANSI), a missing file or key giving the default, and every write going to the file at once
+// (creating it, not its folder). A failing write raises EIniFileException "Unable to write to %s"
+// with the file path as given. Every call reads the file, so writes through another object are seen.
 #pragma once
 
 #include "rtl/System.h"
@@ -31,11 +34,14 @@ public:
     double ReadFloat(const UnicodeString& section, const UnicodeString& key, double def) const;
     void WriteFloat(const UnicodeString& section, const UnicodeString& key, double value);
 
+    // As the platform's: a section exists when it holds at least one key.
     bool SectionExists(const UnicodeString& section) const;
     bool ValueExists(const UnicodeString& section, const UnicodeString& key) const;
     std::vector<UnicodeString> ReadSection(const UnicodeString& section) const; // keys in file order
     std::vector<UnicodeString> ReadSections() const;
+    // Every section of the name; nothing is written when there is none.
     void EraseSection(const UnicodeString& section);
+    // The key (and any duplicate of it) in the section that reads see.
     void DeleteKey(const UnicodeString& section, const UnicodeString& key);
 
 private:

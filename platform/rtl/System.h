@@ -67,10 +67,10 @@ private:
         using Inherited::Inherited;                                                                          \
     }
 
-KESP_RTL_EXCEPTION(EConvertError, Exception);   // text that is not a number
-KESP_RTL_EXCEPTION(ERangeError, Exception);     // a value outside what the target type holds
-KESP_RTL_EXCEPTION(EInOutError, Exception);     // failing open, read, write or close; names the file
-KESP_RTL_EXCEPTION(EListError, Exception);      // list index out of bounds
+KESP_RTL_EXCEPTION(EConvertError, Exception);     // text that is not a number
+KESP_RTL_EXCEPTION(ERangeError, Exception);       // a value outside what the target type holds
+KESP_RTL_EXCEPTION(EInOutError, Exception);       // failing open, read, write or close; names the file
+KESP_RTL_EXCEPTION(EListError, Exception);        // list index out of bounds
 KESP_RTL_EXCEPTION(EIniFileException, Exception); // "Unable to write to %s"
 
 // The process-wide pseudo-random generator (a 32-bit linear congruential generator, seedable so

@@ -1,10 +1,12 @@
 // A fixture for the runtime's tests: paths of the form "c:\kesp\..." map into the case's own root
 // (a small stand-in for the drive mapping of the operating-system layer), the ANSI code page is
-// the default one and numbers use a full stop.
+// the default one and the format settings are the built-in ones (a full stop, "dd.MM.yyyy",
+// "HH:mm:ss").
 #pragma once
 
 #include "common/TestRoot.h"
 #include "rtl/Classes.h"
+#include "rtl/SysUtils.h"
 #include "rtl/System.h"
 
 #include <gtest/gtest.h>
@@ -32,8 +34,12 @@ protected:
     void SetUp() override {
         rtl::SetNativePathResolver(MapCaseRoot);
         rtl::SetAnsiCodePage("CP1252");
+        rtl::FormatSettings = rtl::TFormatSettings{};
     }
-    void TearDown() override { rtl::SetAnsiCodePage("CP1252"); }
+    void TearDown() override {
+        rtl::SetAnsiCodePage("CP1252");
+        rtl::FormatSettings = rtl::TFormatSettings{};
+    }
 
     // "c:\kesp\<name>" and its native form.
     static UnicodeString Path(const UnicodeString& name) { return u"c:\\kesp\\" + name; }
