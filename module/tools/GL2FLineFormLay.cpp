@@ -15,8 +15,12 @@ constexpr double Pi = 3.141592653589793;
 constexpr double SharpHandleAngle = 0.3;
 constexpr double SharpLegAngle = 135;
 
-double Sqr(double v) { return v * v; }
-double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
+double Sqr(double v) {
+    return v * v;
+}
+double Clamp01(double v) {
+    return std::clamp(v, 0.0, 1.0);
+}
 
 enum class TRunKind { Single, First, Middle, Last };
 
@@ -67,8 +71,9 @@ public:
         degrees = 0;
         if (k < 1) return true;
         const TSegment& s = FPath.Segments.Item[k];
-        degrees = Angle(s.StartNode.PositionX, s.StartNode.PositionY, s.EndNode.PositionX, s.EndNode.PositionY) *
-                  180 / Pi;
+        degrees =
+            Angle(s.StartNode.PositionX, s.StartNode.PositionY, s.EndNode.PositionX, s.EndNode.PositionY) *
+            180 / Pi;
         return true;
     }
 
@@ -86,7 +91,9 @@ private:
     std::vector<double> FFraction; // FFraction[k - 1]: FAcc[k - 1] / T
 };
 
-TSegmentNode SegmentNode(const TNodeData& node) { return {node.X, node.Y, node.Key, node.ParentIndex}; }
+TSegmentNode SegmentNode(const TNodeData& node) {
+    return {node.X, node.Y, node.Key, node.ParentIndex};
+}
 
 // How sharply a Bezier anchor turns: 1.0 for a retracted handle, otherwise how far its handles are
 // from a straight line through the anchor (radians).
@@ -186,7 +193,8 @@ TAllStonesToDraw LayStonesAlongPath(const TOneShapeData& shape, int32_t subpathI
                                 s.EndNode.PositionY);
             path.Length += s.Length;
         }
-        path.Closed = sbp.Node[0].X == sbp.Node[nodeCount - 1].X && sbp.Node[0].Y == sbp.Node[nodeCount - 1].Y;
+        path.Closed =
+            sbp.Node[0].X == sbp.Node[nodeCount - 1].X && sbp.Node[0].Y == sbp.Node[nodeCount - 1].Y;
     }
     // 2.
     if (spacing <= 0.1) spacing = 0.1;
@@ -204,8 +212,8 @@ TAllStonesToDraw LayStonesAlongPath(const TOneShapeData& shape, int32_t subpathI
         // 4. A row never reaches past the subpath's own segments.
         firstSegment = firstSegment < 1 ? 1 : std::min(firstSegment, segCount);
         lastSegment = lastSegment < 1 ? segCount : std::min(lastSegment, segCount);
-        const bool wholeClosed = path.Closed && startAtFirst && finishAtLast && firstSegment == 1 &&
-                                 lastSegment == segCount;
+        const bool wholeClosed =
+            path.Closed && startAtFirst && finishAtLast && firstSegment == 1 && lastSegment == segCount;
 
         // 5. Control points: the row's ends and, with sharpNodes, its sharp corners.
         TControlPoints cps;
@@ -233,10 +241,9 @@ TAllStonesToDraw LayStonesAlongPath(const TOneShapeData& shape, int32_t subpathI
                     if (AnchorCorner(anchor) > SharpHandleAngle && farFromLast(ax, ay)) addPoint(ax, ay, acc);
                 } else {
                     const TSegmentNode &a = seg[k].StartNode, &c = seg[k + 1].EndNode;
-                    const double g =
-                        AngleBetween(a.PositionX, a.PositionY, corner.PositionX, corner.PositionY, c.PositionX,
-                                     c.PositionY) *
-                        180 / Pi;
+                    const double g = AngleBetween(a.PositionX, a.PositionY, corner.PositionX,
+                                                  corner.PositionY, c.PositionX, c.PositionY) *
+                                     180 / Pi;
                     if (std::fabs(g) < SharpLegAngle && farFromLast(corner.PositionX, corner.PositionY))
                         addPoint(corner.PositionX, corner.PositionY, acc);
                 }
@@ -251,10 +258,10 @@ TAllStonesToDraw LayStonesAlongPath(const TOneShapeData& shape, int32_t subpathI
         std::vector<int32_t> uses(count);
         for (int32_t r = 0; r + 1 < cps.count; ++r) {
             const double start = cps.point[r].offset, end = cps.point[r + 1].offset;
-            const TRunKind kind = cps.count == 2      ? TRunKind::Single
-                                  : r == 0            ? TRunKind::First
+            const TRunKind kind = cps.count == 2       ? TRunKind::Single
+                                  : r == 0             ? TRunKind::First
                                   : r + 2 == cps.count ? TRunKind::Last
-                                                      : TRunKind::Middle;
+                                                       : TRunKind::Middle;
 
             // a. How many stones fit, and how often each size is used.
             int32_t i = (order == 1 || order == 3) ? count - 1 : 0;
@@ -299,7 +306,8 @@ TAllStonesToDraw LayStonesAlongPath(const TOneShapeData& shape, int32_t subpathI
                 const int32_t stoneID = filter.Stone[sequence[e]].ID;
                 const TOneSize size = StonesLib->GetSizeByStoneID(stoneID);
                 const TOneColor color = StonesLib->GetColorByStoneID(stoneID);
-                AddStoneToDraw(x, y, lookup.Fraction(pos), sequence[e], size.D / 2, color.Color, true, true, true);
+                AddStoneToDraw(x, y, lookup.Fraction(pos), sequence[e], size.D / 2, color.Color, true, true,
+                               true);
                 rest = end - pos;
                 pos += spacing + R(sequence[e]) + (e < n - 1 ? R(sequence[e + 1]) : 0);
                 ++e;
@@ -356,7 +364,8 @@ TAllStonesToDraw LayStonesAlongPath(const TOneShapeData& shape, int32_t subpathI
                 const double u = Clamp01(shift + stone.offset + j * step);
                 bool endRun = false;
                 if (!lookup.PointAt(u, stone.x, stone.y)) {
-                    const double retry = Clamp01(shift + stone.offset + j * step - rtl::Random(1000) / 1000000.0);
+                    const double retry =
+                        Clamp01(shift + stone.offset + j * step - rtl::Random(1000) / 1000000.0);
                     if (!lookup.PointAt(retry, stone.x, stone.y)) {
                         stone.x = lastNode.X;
                         stone.y = lastNode.Y;

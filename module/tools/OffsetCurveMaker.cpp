@@ -13,16 +13,24 @@ constexpr double CollinearTolerance2 = 0.01;
 constexpr double SpikeAngle = 5 * 0.017453292519943295;
 constexpr double Pi = 3.141592653589793;
 
-int Sign(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
+int Sign(double v) {
+    return v > 0 ? 1 : (v < 0 ? -1 : 0);
+}
 
-TPointDbl StartOf(const TOneSegment& s) { return {s.x1, s.y1}; }
-TPointDbl EndOf(const TOneSegment& s) { return {s.x2, s.y2}; }
+TPointDbl StartOf(const TOneSegment& s) {
+    return {s.x1, s.y1};
+}
+TPointDbl EndOf(const TOneSegment& s) {
+    return {s.x2, s.y2};
+}
 
 double LineSide(TPointDbl t, TPointDbl p, TPointDbl q, bool squared = false) {
     return DistanceToLine(t.x, t.y, p.x, p.y, q.x, q.y, squared);
 }
 
-bool HasNaN(const TRectDbl& b) { return std::isnan(b.L) || std::isnan(b.R) || std::isnan(b.B) || std::isnan(b.T); }
+bool HasNaN(const TRectDbl& b) {
+    return std::isnan(b.L) || std::isnan(b.R) || std::isnan(b.B) || std::isnan(b.T);
+}
 
 TRectDbl BoxOfPoints(std::initializer_list<TPointDbl> points) {
     TRectDbl box{points.begin()->x, points.begin()->y, points.begin()->x, points.begin()->y};
@@ -179,7 +187,8 @@ TSegmentCrossing OffsetCurveMaker::SegmentIntersection(double x1, double y1, dou
         c.Ub = ((x2 - x1) * (y1 - y3) - (y2 - y1) * (x1 - x3)) / den;
         c.Parallel = false;
         c.OnBoth = c.Ua >= 0 && c.Ua <= 1 && c.Ub >= 0 && c.Ub <= 1;
-        c.NearBoth = c.Ua > -NearMargin && c.Ua < 1 + NearMargin && c.Ub > -NearMargin && c.Ub < 1 + NearMargin;
+        c.NearBoth =
+            c.Ua > -NearMargin && c.Ua < 1 + NearMargin && c.Ub > -NearMargin && c.Ub < 1 + NearMargin;
         c.X = x1 + c.Ua * (x2 - x1);
         c.Y = y1 + c.Ua * (y2 - y1);
     } else {
@@ -192,8 +201,12 @@ TSegmentCrossing OffsetCurveMaker::SegmentIntersection(double x1, double y1, dou
     return c;
 }
 
-int32_t NextIndex(int32_t i, int32_t n) { return i + 1 < n ? i + 1 : 0; }
-int32_t PrevIndex(int32_t i, int32_t n) { return i - 1 >= 0 ? i - 1 : n - 1; }
+int32_t NextIndex(int32_t i, int32_t n) {
+    return i + 1 < n ? i + 1 : 0;
+}
+int32_t PrevIndex(int32_t i, int32_t n) {
+    return i - 1 >= 0 ? i - 1 : n - 1;
+}
 
 TAllSegments SimplifyContour(TAllSegments segments) {
     const int32_t n = segments.count;
@@ -423,7 +436,9 @@ bool BoxesOverlap(const TRectDbl& box1, const TRectDbl& box2) {
     return box1.L <= box2.R && box2.L <= box1.R && box1.B <= box2.T && box2.B <= box1.T;
 }
 
-TRectDbl SegmentBox(const TOneSegment& segment) { return BoxOfPoints({StartOf(segment), EndOf(segment)}); }
+TRectDbl SegmentBox(const TOneSegment& segment) {
+    return BoxOfPoints({StartOf(segment), EndOf(segment)});
+}
 
 TAllSegments SplitAtCrossings(TAllSegments segments) {
     const int32_t n = segments.count;
@@ -449,8 +464,8 @@ TAllSegments SplitAtCrossings(TAllSegments segments) {
                 if (!BoxesOverlap(boxes[i], boxes[j])) continue;
                 if (grid.CellOf(std::max(boxes[i].L, boxes[j].L), std::max(boxes[i].B, boxes[j].B)) != cell)
                     continue;
-                const TSegmentCrossing c =
-                    OffsetCurveMaker::SegmentIntersection(si.x1, si.y1, si.x2, si.y2, sj.x1, sj.y1, sj.x2, sj.y2);
+                const TSegmentCrossing c = OffsetCurveMaker::SegmentIntersection(si.x1, si.y1, si.x2, si.y2,
+                                                                                 sj.x1, sj.y1, sj.x2, sj.y2);
                 if (c.NearBoth) {
                     hits[i].push_back({j, c.X, c.Y});
                     hits[j].push_back({i, c.X, c.Y});
@@ -469,7 +484,8 @@ TAllSegments SplitAtCrossings(TAllSegments segments) {
             continue;
         }
         // The pair loop records a segment's crossings in the order of its partners' indices.
-        std::sort(hits[i].begin(), hits[i].end(), [](const THit& a, const THit& b) { return a.partner < b.partner; });
+        std::sort(hits[i].begin(), hits[i].end(),
+                  [](const THit& a, const THit& b) { return a.partner < b.partner; });
         list.clear();
         for (const THit& h : hits[i]) list.push_back({h.x, h.y});
         list.push_back(StartOf(s[i]));
@@ -517,10 +533,12 @@ bool PieceInBand(TPointDbl s, TPointDbl e, TPointDbl a, TPointDbl b, TPointDbl c
     const TPointDbl edges[4][2] = {{a, b}, {b, c}, {c, d}, {a, d}};
     for (const auto& edge : edges) {
         const TPointDbl p = edge[0], q = edge[1];
-        const TSegmentCrossing x = OffsetCurveMaker::SegmentIntersection(s.x, s.y, e.x, e.y, p.x, p.y, q.x, q.y);
+        const TSegmentCrossing x =
+            OffsetCurveMaker::SegmentIntersection(s.x, s.y, e.x, e.y, p.x, p.y, q.x, q.y);
         // Strictly inside the edge's box: an edge parallel to an axis never counts as crossed.
         if (x.NearBoth && x.X > std::min(p.x, q.x) && x.X < std::max(p.x, q.x) && x.Y > std::min(p.y, q.y) &&
-            x.Y < std::max(p.y, q.y) && std::min(Distance(x.X, x.Y, s.x, s.y), Distance(x.X, x.Y, e.x, e.y)) > Tol)
+            x.Y < std::max(p.y, q.y) &&
+            std::min(Distance(x.X, x.Y, s.x, s.y), Distance(x.X, x.Y, e.x, e.y)) > Tol)
             return true;
     }
     return false;
@@ -529,8 +547,8 @@ bool PieceInBand(TPointDbl s, TPointDbl e, TPointDbl a, TPointDbl b, TPointDbl c
 TAllSegments RemoveBandPieces(TAllSegments pieces, const TAllSegments& all, const TAllSegments& ends) {
     std::vector<TRectDbl> bands(all.count);
     for (int32_t j = 0; j < all.count; ++j)
-        bands[j] = BoxOfPoints(
-            {StartOf(all.segment[j]), EndOf(all.segment[j]), StartOf(ends.segment[j]), EndOf(ends.segment[j])});
+        bands[j] = BoxOfPoints({StartOf(all.segment[j]), EndOf(all.segment[j]), StartOf(ends.segment[j]),
+                                EndOf(ends.segment[j])});
     const TBoxGrid grid(bands);
     std::vector<int32_t> seen(all.count, -1), candidates;
     for (int32_t p = 0; p < pieces.count; ++p) {
@@ -668,7 +686,8 @@ void MakeOffset(TOneShapeData shape, double distance, TOneShapeData& result) {
             s.IsCurve = true;
             s.NodeCount = loop.count + 1;
             s.Node.resize(s.NodeCount);
-            for (int32_t k = 0; k < loop.count; ++k) s.Node[k] = {loop.segment[k].x1, loop.segment[k].y1, false, 0};
+            for (int32_t k = 0; k < loop.count; ++k)
+                s.Node[k] = {loop.segment[k].x1, loop.segment[k].y1, false, 0};
             s.Node[loop.count] = s.Node[0];
             sbp.push_back(std::move(s));
         }

@@ -144,10 +144,16 @@ TEST_F(LayStones, PolylineCornersStartRuns) {
     } cases[] = {
         {"right angle", {{0, 0}, {5, 0}, {10, 0}, {10, 10}}, true, {10, 0}, true},
         {"right angle, sharp nodes off", {{0, 0}, {5, 0}, {10, 0}, {10, 10}}, false, {10, 0}, false},
-        {"shallow bend of 30 degrees", {{0, 0}, {5, 0}, {10, 0}, {10 + 10 * std::cos(0.5236), 10 * std::sin(0.5236)}},
-         true, {10, 0}, false},
-        {"bend of 50 degrees", {{0, 0}, {5, 0}, {10, 0}, {10 + 10 * std::cos(0.8727), 10 * std::sin(0.8727)}},
-         true, {10, 0}, true},
+        {"shallow bend of 30 degrees",
+         {{0, 0}, {5, 0}, {10, 0}, {10 + 10 * std::cos(0.5236), 10 * std::sin(0.5236)}},
+         true,
+         {10, 0},
+         false},
+        {"bend of 50 degrees",
+         {{0, 0}, {5, 0}, {10, 0}, {10 + 10 * std::cos(0.8727), 10 * std::sin(0.8727)}},
+         true,
+         {10, 0},
+         true},
     };
     for (const auto& c : cases) {
         TRow row;
@@ -180,7 +186,8 @@ TEST_F(LayStones, BezierAnchorsAreCornersByTheirHandles) {
         {"handles 0.24 rad off line", Smooth(10, 0, 8, 0, 12, 0.5), false},
     };
     for (const auto& c : cases) {
-        const TOneShapeData path = FlattenedPath({Corner(0, 0), c.middle, Corner(20, 0), Corner(30, 0)}, false);
+        const TOneShapeData path =
+            FlattenedPath({Corner(0, 0), c.middle, Corner(20, 0), Corner(30, 0)}, false);
         ASSERT_GE(path.Sbp[0].NodeCount, 4);
         TRow row;
         row.Sharp = true;

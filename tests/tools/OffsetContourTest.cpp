@@ -34,7 +34,9 @@ std::vector<TXY> Corners(const TSbpData& loop) {
     return nodes;
 }
 
-std::vector<TXY> Square(double lo, double hi) { return {{lo, lo}, {lo, hi}, {hi, lo}, {hi, hi}}; }
+std::vector<TXY> Square(double lo, double hi) {
+    return {{lo, lo}, {lo, hi}, {hi, lo}, {hi, hi}};
+}
 
 // One contour's ring of segments through the points.
 TAllSegments Ring(const std::vector<TXY>& p) {
@@ -175,7 +177,8 @@ TEST(OffsetContour, NearlyCollinearPointsDisappear) {
 TEST(OffsetContour, NeedleIsCutAcrossNearItsTip) {
     // Tip at (5, 20), sides about 10 mm long meeting at less than five degrees.
     OffsetDistance = -1;
-    const TAllSegments cut = CutSpikes(Ring({{0, 0}, {10, 0}, {10, 10}, {5.4, 10}, {5, 20}, {4.6, 10}, {0, 10}}));
+    const TAllSegments cut =
+        CutSpikes(Ring({{0, 0}, {10, 0}, {10, 10}, {5.4, 10}, {5, 20}, {4.6, 10}, {0, 10}}));
     ASSERT_EQ(cut.count, 8);
     const double o = 0.2; // |d| / 5, less than half the shorter side
     const double toA = std::atan2(10 - 20, 5.4 - 5), toC = std::atan2(10 - 20, 4.6 - 5);
@@ -191,7 +194,8 @@ TEST(OffsetContour, NeedleCutAtTheClosingVertexKeepsTheRingClosed) {
     // The same needle, its tip the end of the last segment; half the shorter side (1 mm) is less
     // than |d| / 5 (2 mm).
     OffsetDistance = 10;
-    const TAllSegments cut = CutSpikes(Ring({{5, 20}, {4.92, 18}, {0, 18}, {0, 0}, {10, 0}, {10, 18}, {5.08, 18}}));
+    const TAllSegments cut =
+        CutSpikes(Ring({{5, 20}, {4.92, 18}, {0, 18}, {0, 0}, {10, 0}, {10, 18}, {5.08, 18}}));
     ASSERT_EQ(cut.count, 8);
     const double l = std::hypot(0.08, 2), o = l / 2;
     const double toC = std::atan2(18 - 20, 4.92 - 5);
@@ -220,11 +224,10 @@ TEST(OffsetContour, ItemWithANeedleStillOffsets) {
 TEST(OffsetContour, FlattenedCircleOffsetsByTheDistance) {
     // A circle of radius 10 from four smooth points, flattened as the along-curve tool does.
     const double k = 10 * 0.5522847498;
-    const TOneShapeData circle = tools::FlattenedPath({tools::Smooth(10, 0, 10, -k, 10, k),
-                                                       tools::Smooth(0, 10, k, 10, -k, 10),
-                                                       tools::Smooth(-10, 0, -10, k, -10, -k),
-                                                       tools::Smooth(0, -10, -k, -10, k, -10)},
-                                                      true);
+    const TOneShapeData circle =
+        tools::FlattenedPath({tools::Smooth(10, 0, 10, -k, 10, k), tools::Smooth(0, 10, k, 10, -k, 10),
+                              tools::Smooth(-10, 0, -10, k, -10, -k), tools::Smooth(0, -10, -k, -10, k, -10)},
+                             true);
     ASSERT_GT(circle.Sbp[0].NodeCount, 16);
     for (double d : {-1.0, -4.0, 1.0, 3.0}) {
         const TOneShapeData r = Offset(circle, d);
@@ -239,7 +242,8 @@ TEST(OffsetContour, ConcaveCornerIsTrimmedOnTheOutside) {
     const TOneShapeData item = Item({Polyline({{0, 0}, {10, 0}, {10, 4}, {4, 4}, {4, 10}, {0, 10}}, true)});
     const TOneShapeData out = Offset(item, 1);
     ASSERT_EQ(out.SbpCount, 1);
-    EXPECT_EQ(Corners(out.Sbp[0]), (std::vector<TXY>{{-1, -1}, {-1, 11}, {5, 5}, {5, 11}, {11, -1}, {11, 5}}));
+    EXPECT_EQ(Corners(out.Sbp[0]),
+              (std::vector<TXY>{{-1, -1}, {-1, 11}, {5, 5}, {5, 11}, {11, -1}, {11, 5}}));
     const TOneShapeData in = Offset(item, -1);
     ASSERT_EQ(in.SbpCount, 1);
     EXPECT_EQ(Corners(in.Sbp[0]), (std::vector<TXY>{{1, 1}, {1, 9}, {3, 3}, {3, 9}, {9, 1}, {9, 3}}));

@@ -19,9 +19,15 @@ using tools::Rect;
 using tools::RegularPolygon;
 using tools::TXY;
 
-TPointDbl StartOf(const TOneSegment& s) { return {s.x1, s.y1}; }
-TPointDbl EndOf(const TOneSegment& s) { return {s.x2, s.y2}; }
-bool SamePoint(TPointDbl a, TPointDbl b) { return a.x == b.x && a.y == b.y; }
+TPointDbl StartOf(const TOneSegment& s) {
+    return {s.x1, s.y1};
+}
+TPointDbl EndOf(const TOneSegment& s) {
+    return {s.x2, s.y2};
+}
+bool SamePoint(TPointDbl a, TPointDbl b) {
+    return a.x == b.x && a.y == b.y;
+}
 
 // --- the plain loops ----------------------------------------------------------------------------
 
@@ -33,8 +39,8 @@ TAllSegments PlainSplitAtCrossings(const TAllSegments& segments) {
         for (int32_t j = i + 1; j < n; ++j) {
             if (SamePoint(EndOf(s[i]), StartOf(s[j])) || SamePoint(StartOf(s[i]), EndOf(s[j]))) continue;
             if (!BoxesOverlap(SegmentBox(s[i]), SegmentBox(s[j]))) continue;
-            const TSegmentCrossing c = OffsetCurveMaker::SegmentIntersection(s[i].x1, s[i].y1, s[i].x2, s[i].y2,
-                                                                             s[j].x1, s[j].y1, s[j].x2, s[j].y2);
+            const TSegmentCrossing c = OffsetCurveMaker::SegmentIntersection(
+                s[i].x1, s[i].y1, s[i].x2, s[i].y2, s[j].x1, s[j].y1, s[j].x2, s[j].y2);
             if (c.NearBoth) {
                 points[i].push_back({c.X, c.Y});
                 points[j].push_back({c.X, c.Y});
@@ -104,8 +110,10 @@ TAllSegments PlainPruneOpenEnds(const TAllSegments& pieces) {
             bool startMet = false, endMet = false;
             for (int32_t q = 0; q < kept.count; ++q) {
                 if (q == p || !s[q].Enabled) continue;
-                startMet = startMet || SamePoint(StartOf(s[p]), StartOf(s[q])) || SamePoint(StartOf(s[p]), EndOf(s[q]));
-                endMet = endMet || SamePoint(EndOf(s[p]), StartOf(s[q])) || SamePoint(EndOf(s[p]), EndOf(s[q]));
+                startMet = startMet || SamePoint(StartOf(s[p]), StartOf(s[q])) ||
+                           SamePoint(StartOf(s[p]), EndOf(s[q]));
+                endMet =
+                    endMet || SamePoint(EndOf(s[p]), StartOf(s[q])) || SamePoint(EndOf(s[p]), EndOf(s[q]));
             }
             if (!startMet || !endMet) {
                 s[p].Enabled = false;
@@ -131,7 +139,8 @@ TAllSegmentsArr PlainChainLoops(const TAllSegments& pieces) {
         for (;;) {
             int32_t next = -1;
             for (int32_t j = 0; j < pieces.count && next < 0; ++j)
-                if (j != i && enabled[j] && SamePoint(StartOf(pieces.segment[j]), EndOf(pieces.segment[chain.back()])))
+                if (j != i && enabled[j] &&
+                    SamePoint(StartOf(pieces.segment[j]), EndOf(pieces.segment[chain.back()])))
                     next = j;
             if (next < 0) break;
             enabled[next] = 0;
@@ -148,22 +157,25 @@ TAllSegmentsArr PlainChainLoops(const TAllSegments& pieces) {
 
 // --- comparison ---------------------------------------------------------------------------------
 
-bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 ::testing::AssertionResult SameSegments(const TAllSegments& a, const TAllSegments& b) {
     if (a.count != b.count || a.segment.size() != b.segment.size())
         return ::testing::AssertionFailure() << "counts " << a.count << " and " << b.count;
     for (int32_t k = 0; k < a.count; ++k) {
         const TOneSegment &x = a.segment[k], &y = b.segment[k];
-        if (!SameBits(x.x1, y.x1) || !SameBits(x.y1, y.y1) || !SameBits(x.x2, y.x2) || !SameBits(x.y2, y.y2) ||
-            x.Enabled != y.Enabled || x.ParentSegmentIndex != y.ParentSegmentIndex)
+        if (!SameBits(x.x1, y.x1) || !SameBits(x.y1, y.y1) || !SameBits(x.x2, y.x2) ||
+            !SameBits(x.y2, y.y2) || x.Enabled != y.Enabled || x.ParentSegmentIndex != y.ParentSegmentIndex)
             return ::testing::AssertionFailure() << "segment " << k << " differs";
     }
     return ::testing::AssertionSuccess();
 }
 
 ::testing::AssertionResult SameLoops(const TAllSegmentsArr& a, const TAllSegmentsArr& b) {
-    if (a.size() != b.size()) return ::testing::AssertionFailure() << a.size() << " and " << b.size() << " loops";
+    if (a.size() != b.size())
+        return ::testing::AssertionFailure() << a.size() << " and " << b.size() << " loops";
     for (size_t k = 0; k < a.size(); ++k) {
         const auto r = SameSegments(a[k], b[k]);
         if (!r) return ::testing::AssertionFailure() << "loop " << k << ": " << r.message();
@@ -209,17 +221,25 @@ std::vector<TCase> VariedShapes() {
     std::vector<TCase> cases;
     cases.push_back({"square", Item({Rect(0, 0, 10, 10)})});
     cases.push_back({"square with hole", Item({Rect(0, 0, 10, 10), Rect(3, 3, 7, 7, false)})});
-    cases.push_back({"two holes and an island",
-                     Item({Rect(0, 0, 30, 20), Rect(2, 2, 14, 18, false), Rect(16, 2, 28, 18, false),
-                           Rect(5, 5, 11, 15)})});
+    cases.push_back({"two holes and an island", Item({Rect(0, 0, 30, 20), Rect(2, 2, 14, 18, false),
+                                                      Rect(16, 2, 28, 18, false), Rect(5, 5, 11, 15)})});
     cases.push_back({"star", Item({Polyline(Star(0, 0, 10, 4, 7), true)})});
-    cases.push_back({"star with star hole",
-                     Item({Polyline(Star(0, 0, 20, 12, 9), true), Polyline(Star(0, 0, 8, 4, 5), true, false)})});
-    cases.push_back({"needles", Item({Polyline({{0, 0}, {10, 0}, {10, 10}, {7.2, 10}, {7, 25}, {6.8, 10}, {3.2, 10},
-                                                {3, 22}, {2.9, 10}, {0, 10}},
+    cases.push_back({"star with star hole", Item({Polyline(Star(0, 0, 20, 12, 9), true),
+                                                  Polyline(Star(0, 0, 8, 4, 5), true, false)})});
+    cases.push_back({"needles", Item({Polyline({{0, 0},
+                                                {10, 0},
+                                                {10, 10},
+                                                {7.2, 10},
+                                                {7, 25},
+                                                {6.8, 10},
+                                                {3.2, 10},
+                                                {3, 22},
+                                                {2.9, 10},
+                                                {0, 10}},
                                                true)})});
-    cases.push_back({"needle at the closing vertex",
-                     Item({Polyline({{5, 20}, {4.92, 18}, {0, 18}, {0, 0}, {10, 0}, {10, 18}, {5.08, 18}}, true)})});
+    cases.push_back(
+        {"needle at the closing vertex",
+         Item({Polyline({{5, 20}, {4.92, 18}, {0, 18}, {0, 0}, {10, 0}, {10, 18}, {5.08, 18}}, true)})});
     cases.push_back({"comb", [] {
                          std::vector<TXY> p{{0, 0}, {41, 0}, {41, 10}};
                          for (int t = 10; t >= 0; --t) {
@@ -238,7 +258,8 @@ std::vector<TCase> VariedShapes() {
                                           Polyline(Wobbly(rng, 0, 0, 12, 150, 1.0), true, false)})});
     cases.push_back({"fine circle", Item({RegularPolygon(5, 5, 30, 720)})});
     for (int k = 0; k < 4; ++k)
-        cases.push_back({"self-crossing " + std::to_string(k), Item({Polyline(RandomPolygon(rng, 12 + 6 * k, 20), true)})});
+        cases.push_back({"self-crossing " + std::to_string(k),
+                         Item({Polyline(RandomPolygon(rng, 12 + 6 * k, 20), true)})});
     return cases;
 }
 
@@ -300,7 +321,7 @@ TEST(OffsetPipeline, JoinsMatchThePairLoopsOnLatticePieces) {
 
 TEST(OffsetPipeline, ChainLoopsFollowsTheLowestIndex) {
     // A figure eight through (0, 0): from there the chain takes the lower-numbered way first.
-    const TXY p[][2] = {{{0, 0}, {1, 1}}, {{1, 1}, {2, 0}}, {{0, 0}, {-1, -1}}, {{2, 0}, {0, 0}},
+    const TXY p[][2] = {{{0, 0}, {1, 1}},    {{1, 1}, {2, 0}},  {{0, 0}, {-1, -1}}, {{2, 0}, {0, 0}},
                         {{-1, -1}, {-2, 0}}, {{-2, 0}, {0, 0}}, {{5, 5}, {6, 6}}};
     TAllSegments pieces;
     for (const auto& e : p) {
@@ -337,7 +358,8 @@ TEST(OffsetPipeline, MakeOffsetMatchesThePlainPipeline) {
             TOneShapeData result;
             MakeOffset(c.Shape, d, result);
             ASSERT_EQ(result.SbpCount, static_cast<int32_t>(expected.size()));
-            for (size_t k = 0; k < expected.size(); ++k) EXPECT_EQ(tools::Nodes(result.Sbp[k]), expected[k]) << k;
+            for (size_t k = 0; k < expected.size(); ++k)
+                EXPECT_EQ(tools::Nodes(result.Sbp[k]), expected[k]) << k;
         }
 }
 

@@ -47,7 +47,9 @@ TOneShapeData Item(std::vector<TSbpData> subpaths) {
     return item;
 }
 
-TBezierNodeData Corner(double x, double y) { return {x, y, x, y, x, y, 0, 0}; }
+TBezierNodeData Corner(double x, double y) {
+    return {x, y, x, y, x, y, 0, 0};
+}
 
 TBezierNodeData Smooth(double x, double y, double lx, double ly, double rx, double ry) {
     return {x, y, lx, ly, rx, ry, 0, 0};
