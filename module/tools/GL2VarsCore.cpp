@@ -6,13 +6,22 @@ TListOfStonesToDraw StonesList;
 TPreviewList PreviewList;
 bool PreviewCollect = false;
 
+namespace {
+
+// Appends to a counted array: count + 1, the array's length := count, and the new last element
+// fresh. A count lowered by a tool drops the elements beyond it here.
+template <class T> T& AppendCounted(int32_t& count, std::vector<T>& items) {
+    ++count;
+    items.resize(count);
+    items.back() = T();
+    return items.back();
+}
+
+} // namespace
+
 void AddStoneToDraw(double x, double y, double offset, int32_t ID, double R, int32_t Color, bool UseColor,
                     bool UseSize, bool Enable) {
-    // A count lowered by a tool drops the stones beyond it here.
-    ++StonesToDraw.count;
-    StonesToDraw.Stone.resize(StonesToDraw.count);
-    TOneStoneToDraw& s = StonesToDraw.Stone.back();
-    s = TOneStoneToDraw();
+    TOneStoneToDraw& s = AppendCounted(StonesToDraw.count, StonesToDraw.Stone);
     s.x = x;
     s.y = y;
     s.offset = offset;
@@ -30,16 +39,13 @@ void ClearStonesList() {
 }
 
 void AppendToStonesList(const TAllStonesToDraw& stones) {
-    ++StonesList.count;
-    StonesList.StonesItem.resize(StonesList.count);
-    StonesList.StonesItem.back() = stones;
+    TAllStonesToDraw copy = stones; // stones may be an entry of StonesList itself
+    AppendCounted(StonesList.count, StonesList.StonesItem) = std::move(copy);
 }
 
 void AddListToPreview(const rtl::UnicodeString& caption) {
     if (!PreviewCollect) return;
-    ++PreviewList.Count;
-    PreviewList.List.resize(PreviewList.Count);
-    TOnePreviewList& entry = PreviewList.List.back();
+    TOnePreviewList& entry = AppendCounted(PreviewList.Count, PreviewList.List);
     entry.Stones = StonesList;
     entry.Enabled = true;
     entry.Caption = caption;
