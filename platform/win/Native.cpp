@@ -4,9 +4,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cwctype>
+#include <fcntl.h>
 #include <locale.h>
 #include <sys/xattr.h>
+#include <unistd.h>
+#include <vector>
 
 namespace win::native {
 
@@ -68,6 +72,19 @@ locale_t FoldLocale() {
 
 } // namespace
 
+bool Fd::Close() {
+    const bool ok = FFd < 0 || close(FFd) == 0;
+    FFd = -1;
+    return ok;
+}
+
+bool FileStartsWith(const std::string& nativePath, const void* signature, std::size_t size) {
+    Fd file(open(nativePath.c_str(), O_RDONLY | O_CLOEXEC));
+    std::vector<char> head(size);
+    return file.Get() >= 0 && pread(file.Get(), head.data(), size, 0) == static_cast<ssize_t>(size) &&
+           std::memcmp(head.data(), signature, size) == 0;
+}
+
 std::string ParentFolder(const std::string& nativePath) {
     const std::size_t cut = nativePath.find_last_of('/');
     if (cut == std::string::npos) return ".";
@@ -128,7 +145,9 @@ rtl::TDateTime ToDateTime(const timespec& ts) {
     return days >= 0 ? static_cast<double>(days) + fraction : static_cast<double>(days) - fraction;
 }
 
-timespec FromDateTime(rtl::TDateTime value) {
+bool FromDateTime(rtl::TDateTime value, timespec& ts) {
+    // 0001-01-01 and 9999-12-31 in days since the epoch, as the platform bounds its dates.
+    if (!(value >= -693593.0 && value < 2958466.0)) return false;
     double whole = std::trunc(value);
     int64_t days = static_cast<int64_t>(whole);
     int64_t micros = std::llround(std::fabs(value - whole) * static_cast<double>(MicrosPerDay));
@@ -148,10 +167,9 @@ timespec FromDateTime(rtl::TDateTime value) {
     lt.tm_min = static_cast<int>(secondsOfDay / 60 % 60);
     lt.tm_sec = static_cast<int>(secondsOfDay % 60);
     lt.tm_isdst = -1;
-    timespec ts{};
     ts.tv_sec = mktime(&lt);
     ts.tv_nsec = static_cast<long>(micros % 1000000 * 1000);
-    return ts;
+    return true;
 }
 
 char16_t FoldChar(char16_t c) {
@@ -168,6 +186,12 @@ bool SameName(std::u16string_view a, std::u16string_view b) {
     for (std::size_t i = 0; i < a.size(); ++i)
         if (FoldChar(a[i]) != FoldChar(b[i])) return false;
     return true;
+}
+
+UnicodeString FoldName(std::u16string_view name) {
+    UnicodeString folded(name);
+    for (char16_t& c : folded) c = FoldChar(c);
+    return folded;
 }
 
 bool MatchMask(std::u16string_view name, std::u16string_view mask) {
