@@ -1,10 +1,12 @@
 #include "tools/GL2Vars.h"
 
-TFilterStones StoneFilter;
-TAllStonesToDraw StonesToDraw;
-TListOfStonesToDraw StonesList;
-TPreviewList PreviewList;
-bool PreviewCollect = false;
+// Constant-initialised: the module's load runs GL2VarsInitialization from the loader before the C++
+// constructors of this file would have run.
+constinit TFilterStones StoneFilter;
+constinit TAllStonesToDraw StonesToDraw;
+constinit TListOfStonesToDraw StonesList;
+constinit TPreviewList PreviewList;
+constinit bool PreviewCollect = false;
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
-double OffsetDistance = 0;
+constinit double OffsetDistance = 0;
 
 namespace {
 
