@@ -1,6 +1,6 @@
 #include "bridge/CollectorForm.h"
 
-TShapeData ShapeData;
+constinit TShapeData ShapeData;
 
 void CollectorFormInitialization() {}
 

@@ -2,6 +2,7 @@
 
 #include "bridge/CollectorForm.h"
 #include "catalog/GL2LibClass.h"
+#include "tools/GL2Vars.h"
 
 #include <cstdio>
 #include <exception>
@@ -21,6 +22,7 @@ struct Unit {
 const Unit Units[] = {
     {"GL2LibClass", GL2LibClassInitialization, GL2LibClassFinalization},
     {"CollectorForm", CollectorFormInitialization, CollectorFormFinalization},
+    {"GL2Vars", GL2VarsInitialization, GL2VarsFinalization},
 };
 constexpr int UnitCount = sizeof(Units) / sizeof(Units[0]);
 
