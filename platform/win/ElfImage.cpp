@@ -1,5 +1,7 @@
 #include "win/ElfImage.h"
 
+#include "win/Native.h"
+
 #include <cstring>
 #include <elf.h>
 #include <fcntl.h>
@@ -24,12 +26,7 @@ template <typename T> T Get(const std::vector<uint8_t>& bytes, std::size_t at) {
 } // namespace
 
 bool ElfImage::IsElfFile(const std::string& nativePath) {
-    int fd = open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    unsigned char magic[SELFMAG];
-    const bool elf = pread(fd, magic, SELFMAG, 0) == SELFMAG && std::memcmp(magic, ELFMAG, SELFMAG) == 0;
-    close(fd);
-    return elf;
+    return native::FileStartsWith(nativePath, ELFMAG, SELFMAG);
 }
 
 ElfImage::ElfImage(const std::string& nativePath) {

@@ -149,7 +149,8 @@ bool FileSetDate(const UnicodeString& path, rtl::TDateTime value) {
     Target t;
     struct stat st;
     if (!StatPath(path, t, st) || S_ISDIR(st.st_mode)) return false;
-    const timespec times[2] = {{0, UTIME_OMIT}, native::FromDateTime(value)};
+    timespec times[2] = {{0, UTIME_OMIT}, {}};
+    if (!native::FromDateTime(value, times[1])) return false;
     return utimensat(AT_FDCWD, t.Path.c_str(), times, 0) == 0;
 }
 

@@ -4,9 +4,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cwctype>
+#include <fcntl.h>
 #include <locale.h>
 #include <sys/xattr.h>
+#include <unistd.h>
+#include <vector>
 
 namespace win::native {
 
@@ -36,29 +40,6 @@ bool NoXattrSupport(int error) {
     return error == ENOTSUP || error == EOPNOTSUPP || error == ENODATA;
 }
 
-int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<int64_t>(doe) - 719468;
-}
-
-void CivilFromDays(int64_t z, int64_t& y, unsigned& m, unsigned& d) {
-    z += 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    y = static_cast<int64_t>(yoe) + era * 400;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    d = doy - (153 * mp + 2) / 5 + 1;
-    m = mp < 10 ? mp + 3 : mp - 9;
-    y += m <= 2;
-}
-
-const int64_t DateTimeEpoch = DaysFromCivil(1899, 12, 30);
 constexpr int64_t MicrosPerDay = 86400LL * 1000000;
 
 locale_t FoldLocale() {
@@ -67,6 +48,19 @@ locale_t FoldLocale() {
 }
 
 } // namespace
+
+bool Fd::Close() {
+    const bool ok = FFd < 0 || close(FFd) == 0;
+    FFd = -1;
+    return ok;
+}
+
+bool FileStartsWith(const std::string& nativePath, const void* signature, std::size_t size) {
+    Fd file(open(nativePath.c_str(), O_RDONLY | O_CLOEXEC));
+    std::vector<char> head(size);
+    return file.Get() >= 0 && pread(file.Get(), head.data(), size, 0) == static_cast<ssize_t>(size) &&
+           std::memcmp(head.data(), signature, size) == 0;
+}
 
 std::string ParentFolder(const std::string& nativePath) {
     const std::size_t cut = nativePath.find_last_of('/');
@@ -118,40 +112,37 @@ bool StoreAttributes(const std::string& nativePath, const struct stat& st, DWORD
 rtl::TDateTime ToDateTime(const timespec& ts) {
     time_t t = ts.tv_sec;
     tm lt{};
-    localtime_r(&t, &lt);
-    const int64_t days = DaysFromCivil(lt.tm_year + 1900LL, static_cast<unsigned>(lt.tm_mon + 1),
-                                       static_cast<unsigned>(lt.tm_mday)) -
-                         DateTimeEpoch;
+    if (!localtime_r(&t, &lt)) return -1;
+    const double days = rtl::EncodeDate(lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday);
     const double seconds = lt.tm_hour * 3600.0 + lt.tm_min * 60.0 + lt.tm_sec + ts.tv_nsec / 1e9;
     // Before the epoch the fraction still counts forward from midnight, as the platform keeps it.
     const double fraction = seconds / 86400.0;
-    return days >= 0 ? static_cast<double>(days) + fraction : static_cast<double>(days) - fraction;
+    return days >= 0 ? days + fraction : days - fraction;
 }
 
-timespec FromDateTime(rtl::TDateTime value) {
-    double whole = std::trunc(value);
-    int64_t days = static_cast<int64_t>(whole);
-    int64_t micros = std::llround(std::fabs(value - whole) * static_cast<double>(MicrosPerDay));
+bool FromDateTime(rtl::TDateTime value, timespec& ts) {
+    // 0001-01-01 and 9999-12-31 in days since the epoch, as the platform bounds its dates.
+    if (!(value >= -693593.0 && value < 2958466.0)) return false;
+    double day = std::trunc(value);
+    int64_t micros = std::llround(std::fabs(value - day) * static_cast<double>(MicrosPerDay));
     if (micros >= MicrosPerDay) {
         micros -= MicrosPerDay;
-        days += value >= 0 ? 1 : -1;
+        day += value >= 0 ? 1 : -1;
     }
-    int64_t y;
-    unsigned m, d;
-    CivilFromDays(days + DateTimeEpoch, y, m, d);
+    int year, month, mday;
+    rtl::DecodeDate(day, year, month, mday);
     tm lt{};
-    lt.tm_year = static_cast<int>(y - 1900);
-    lt.tm_mon = static_cast<int>(m) - 1;
-    lt.tm_mday = static_cast<int>(d);
+    lt.tm_year = year - 1900;
+    lt.tm_mon = month - 1;
+    lt.tm_mday = mday;
     const int64_t secondsOfDay = micros / 1000000;
     lt.tm_hour = static_cast<int>(secondsOfDay / 3600);
     lt.tm_min = static_cast<int>(secondsOfDay / 60 % 60);
     lt.tm_sec = static_cast<int>(secondsOfDay % 60);
     lt.tm_isdst = -1;
-    timespec ts{};
     ts.tv_sec = mktime(&lt);
     ts.tv_nsec = static_cast<long>(micros % 1000000 * 1000);
-    return ts;
+    return true;
 }
 
 char16_t FoldChar(char16_t c) {
@@ -168,6 +159,12 @@ bool SameName(std::u16string_view a, std::u16string_view b) {
     for (std::size_t i = 0; i < a.size(); ++i)
         if (FoldChar(a[i]) != FoldChar(b[i])) return false;
     return true;
+}
+
+UnicodeString FoldName(std::u16string_view name) {
+    UnicodeString folded(name);
+    for (char16_t& c : folded) c = FoldChar(c);
+    return folded;
 }
 
 bool MatchMask(std::u16string_view name, std::u16string_view mask) {

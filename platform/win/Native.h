@@ -11,6 +11,23 @@
 
 namespace win::native {
 
+// An open file descriptor, closed when it goes.
+class Fd {
+public:
+    explicit Fd(int fd = -1) : FFd(fd) {}
+    ~Fd() { Close(); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int Get() const { return FFd; }
+    bool Close();
+
+private:
+    int FFd;
+};
+
+// Whether a native file begins with the given bytes.
+bool FileStartsWith(const std::string& nativePath, const void* signature, std::size_t size);
+
 // Where a Windows path lands.
 enum class TargetKind {
     DriveCRoot,    // "c:\" itself: an emulated folder that always exists
@@ -46,11 +63,13 @@ bool IsReadOnly(const struct stat& st);
 
 // Local time, days since 1899-12-30 with the time of day as the fraction.
 rtl::TDateTime ToDateTime(const timespec& ts);
-timespec FromDateTime(rtl::TDateTime value);
+// False for a value outside the years 1 to 9999 (or not a number).
+bool FromDateTime(rtl::TDateTime value, timespec& ts);
 
 // Names compared as the platform compares file names: without regard to case.
 char16_t FoldChar(char16_t c);
 bool SameName(std::u16string_view a, std::u16string_view b);
+UnicodeString FoldName(std::u16string_view name); // the form in which names compare equal
 // "*" and "?" as the platform's file search takes them; "*.*" matches every name.
 bool MatchMask(std::u16string_view name, std::u16string_view mask);
 

@@ -60,6 +60,14 @@ std::string HomeFolder() {
     return "/";
 }
 
+// A relative native path taken against the process's own (native) working folder.
+std::string NativeAbsolute(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    std::error_code ec;
+    const fs::path cwd = fs::current_path(ec);
+    return ((ec ? fs::path("/") : cwd) / path).string();
+}
+
 std::vector<UnicodeString> SplitLevels(std::u16string_view text) {
     std::vector<UnicodeString> levels;
     UnicodeString level;
@@ -151,7 +159,7 @@ std::string KespRoot() {
         if (data.empty() || data[0] != '/') data = HomeFolder() + "/.local/share";
         root = StripTrailingSlashes(data) + "/kesp";
     }
-    if (root[0] != '/') root = (fs::current_path() / root).string();
+    if (root[0] != '/') root = NativeAbsolute(root);
     return StripTrailingSlashes(fs::path(root).lexically_normal().string());
 }
 
@@ -257,9 +265,8 @@ std::string ToNativePath(const UnicodeString& path) {
 
 UnicodeString ToWindowsPath(const std::string& nativePath) {
     if (nativePath.empty()) return {};
-    fs::path p = fs::path(nativePath);
-    if (p.is_relative()) p = fs::current_path() / p;
-    std::string normal = StripTrailingSlashes(p.lexically_normal().string());
+    std::string normal =
+        StripTrailingSlashes(fs::path(NativeAbsolute(nativePath)).lexically_normal().string());
 
     auto below = [&normal](const std::string& base, std::string& rest) {
         if (normal == base) {

@@ -27,7 +27,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
-#include <memory>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,12 +53,6 @@ uint32_t Crc32(const uint8_t* data, std::size_t size) {
     uint32_t crc = 0xFFFFFFFFu;
     for (std::size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
     return crc ^ 0xFFFFFFFFu;
-}
-
-UnicodeString FoldName(const UnicodeString& name) {
-    UnicodeString folded = name;
-    for (char16_t& c : folded) c = native::FoldChar(c);
-    return folded;
 }
 
 class Writer {
@@ -133,12 +126,9 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path) {
     auto fail = [&path](int error) -> std::vector<uint8_t> {
         throw rtl::EInOutError("Cannot read resource library " + path + ": " + std::strerror(error));
     };
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    native::Fd file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const int fd = file.Get();
     if (fd < 0) return fail(errno);
-    std::unique_ptr<int, void (*)(int*)> guard(new int(fd), [](int* p) {
-        close(*p);
-        delete p;
-    });
     struct stat st;
     if (fstat(fd, &st) != 0) return fail(errno);
     if (!S_ISREG(st.st_mode)) return fail(EISDIR);
@@ -165,7 +155,7 @@ void WriteResourceLibrary(const std::string& nativePath, const ResourceLibraryDa
         if (name.empty() || name.size() > MaxNameLength)
             RaiseWrite(nativePath,
                        "a data name must have 1 to 255 characters: \"" + rtl::ToUtf8(name) + "\"");
-        if (!names.insert(FoldName(name)).second)
+        if (!names.insert(native::FoldName(name)).second)
             RaiseWrite(nativePath, "two data names differ only in case: \"" + rtl::ToUtf8(name) + "\"");
     }
 
@@ -246,7 +236,7 @@ ResourceLibraryData ReadResourceLibrary(const std::string& nativePath) {
             if (n == 0 || n > MaxNameLength)
                 throw Reader::Damage("a data name has a length of " + std::to_string(n));
             UnicodeString name = r.Units(n, "a data name");
-            if (!names.insert(FoldName(name)).second)
+            if (!names.insert(native::FoldName(name)).second)
                 throw Reader::Damage("the data name \"" + rtl::ToUtf8(name) + "\" appears twice");
             const uint32_t length = r.U32("the data table");
             data.Data.emplace(std::move(name), r.Bytes(length, "a data entry"));
@@ -259,13 +249,7 @@ ResourceLibraryData ReadResourceLibrary(const std::string& nativePath) {
 }
 
 bool IsResourceLibraryFile(const std::string& nativePath) {
-    const int fd = open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    char head[sizeof(Signature)];
-    const bool match = pread(fd, head, sizeof(head), 0) == static_cast<ssize_t>(sizeof(head)) &&
-                       std::memcmp(head, Signature, sizeof(head)) == 0;
-    close(fd);
-    return match;
+    return native::FileStartsWith(nativePath, Signature, sizeof(Signature));
 }
 
 } // namespace win

@@ -40,23 +40,6 @@ bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-class Fd {
-public:
-    explicit Fd(int fd = -1) : FFd(fd) {}
-    ~Fd() { Close(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int Get() const { return FFd; }
-    bool Close() {
-        const bool ok = FFd < 0 || close(FFd) == 0;
-        FFd = -1;
-        return ok;
-    }
-
-private:
-    int FFd;
-};
-
 bool CopyContents(int from, int to) {
     std::vector<char> buffer(1 << 16);
     for (;;) {
@@ -76,10 +59,10 @@ bool CopyContents(int from, int to) {
 // Makes a copy of the source beside the target under a temporary name, with the source's
 // permissions, stored attributes and dates; returns that name, or an empty text on failure.
 std::string CopyToTemporary(const std::string& source, const struct stat& st, const std::string& target) {
-    Fd in(open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    native::Fd in(open(source.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.Get() < 0) return {};
     std::string temp = native::ParentFolder(target) + "/.kesp-copy-XXXXXX";
-    Fd out(mkostemp(temp.data(), O_CLOEXEC));
+    native::Fd out(mkostemp(temp.data(), O_CLOEXEC));
     if (out.Get() < 0) return {};
     bool ok = CopyContents(in.Get(), out.Get()) && fchmod(out.Get(), st.st_mode & 07777) == 0;
     char attrib[64];
@@ -126,12 +109,6 @@ Library* FindLibrary(HMODULE module) {
     return nullptr;
 }
 
-UnicodeString FoldName(const UnicodeString& name) {
-    UnicodeString folded = name;
-    for (char16_t& c : folded) c = native::FoldChar(c);
-    return folded;
-}
-
 HMODULE Refuse(const UnicodeString& path, const std::string& reason, bool report) {
     gLibraryError = u"Cannot load library " + path + u": " + rtl::FromUtf8(reason);
     if (report) std::fprintf(stderr, "%s\n", rtl::ToUtf8(gLibraryError).c_str());
@@ -141,7 +118,7 @@ HMODULE Refuse(const UnicodeString& path, const std::string& reason, bool report
 std::vector<uint8_t> ResourceData(HMODULE module, const UnicodeString& name) {
     std::lock_guard lock(gLibraryMutex);
     if (Library* l = FindLibrary(module)) {
-        auto it = l->Data.find(FoldName(name));
+        auto it = l->Data.find(native::FoldName(name));
         if (it != l->Data.end()) return it->second;
     }
     throw EResNotFound(u"Resource " + name + u" not found");
@@ -187,6 +164,8 @@ bool CreateDirectoryW(const UnicodeString& path) {
     const Target t = native::Resolve(path);
     struct stat st;
     if (t.Path.empty() || native::StatTarget(t, st)) return false;
+    // c:\ always exists, so its first level can always be made: for the kesp folder that may mean
+    // making the data folder that holds the root ($XDG_DATA_HOME and the like) first.
     std::error_code ec;
     if (t.Kind == TargetKind::KespRoot) fs::create_directories(native::ParentFolder(t.Path), ec);
     native::EnsureDriveFolder(t);
@@ -305,7 +284,8 @@ HMODULE LoadLibraryW(const UnicodeString& path) {
         try {
             ResourceLibraryData data = ReadResourceLibrary(t.Path);
             library->Strings = std::move(data.Strings);
-            for (auto& [name, bytes] : data.Data) library->Data.emplace(FoldName(name), std::move(bytes));
+            for (auto& [name, bytes] : data.Data)
+                library->Data.emplace(native::FoldName(name), std::move(bytes));
         } catch (const rtl::Exception& e) {
             return Refuse(path, e.what(), true);
         }
