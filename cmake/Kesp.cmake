@@ -12,6 +12,15 @@ function(kesp_hidden_library target)
     target_compile_options(${target} PRIVATE -fno-gnu-unique)
 endfunction()
 
+# A library whose only dynamic symbol is `symbol`: hidden visibility alone does not hide what the
+# standard library's headers declare with default visibility (static locals of its templates).
+function(kesp_single_export target symbol)
+    set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}.exports)
+    file(WRITE ${script} "{ global: ${symbol}; local: *; };\n")
+    target_link_options(${target} PRIVATE -Wl,--version-script=${script})
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script})
+endfunction()
+
 # kesp_add_test(<name> [QT] SOURCES ... LIBS ...): one GoogleTest executable, one CTest test.
 # Every case runs with its own kesp root under the test's folder (see tests/common).
 function(kesp_add_test name)

@@ -9,5 +9,5 @@ cmake --build build -j "$(nproc)"
 root="${KESP_ROOT:-${XDG_DATA_HOME:-$HOME/.local/share}/kesp}"
 mkdir -p "$root/lib"
 cp build/kesp-root/KespAICS6_Glintor.dll "$root/"
-if [ -f build/kesp-root/lib/GL64.dll ]; then cp build/kesp-root/lib/GL64.dll "$root/lib/"; fi
+cp build/kesp-root/lib/GL64.dll "$root/lib/"
 echo "kesp root staged in $root"

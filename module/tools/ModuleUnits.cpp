@@ -1,5 +1,7 @@
 #include "tools/ModuleUnits.h"
 
+#include "catalog/GL2LibClass.h"
+
 #include <cstdio>
 #include <exception>
 
@@ -16,7 +18,7 @@ struct Unit {
 // In link order: the message table, the catalog, the shape model and bridge, the design state.
 // Each source file with state adds its line here.
 const Unit Units[] = {
-    {"none", nullptr, nullptr},
+    {"GL2LibClass", GL2LibClassInitialization, GL2LibClassFinalization},
 };
 constexpr int UnitCount = sizeof(Units) / sizeof(Units[0]);
 
@@ -57,6 +59,8 @@ void FinalizeModule() {
     gInitialized = 0;
 }
 
-bool ModuleInitialized() { return gInitialized > 0; }
+bool ModuleInitialized() {
+    return gInitialized > 0;
+}
 
 } // namespace ModuleUnits

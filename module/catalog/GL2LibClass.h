@@ -1,0 +1,204 @@
+// The stone catalog: series, their sizes and colours, the stones (one per combination offered),
+// and the textures and apparel models of the factory catalog library; the catalog class with its
+// lookups, the factory and user catalog files, and the module's one catalog StonesLib.
+//
+// Names are short strings in the ANSI code page; only the stone's derived Name is UTF-16.
+// IDs are stable and stored in files and documents. Accessors whose names lack "ByStoneID" or
+// "ByID" take list indices, which shift when items are removed. Lookups by ID are valid after
+// SortCatalog: change the lists, then SortCatalog, then look up by ID.
+#pragma once
+
+#include "rtl/System.h"
+
+#include <cstdint>
+#include <vector>
+
+// --- records ------------------------------------------------------------------------------------
+
+struct TOneSeries {
+    int32_t ID = 0;
+    rtl::ShortString Name;
+    int32_t Type_ = 0; // stone shape: 0 circle, 1 star, 2 square, 3 shape captured for the series
+
+    friend bool operator==(const TOneSeries&, const TOneSeries&) = default;
+};
+
+struct TOneSize {
+    int32_t ID = 0;
+    int32_t SeriesID = 0;
+    rtl::ShortString Name;
+    double D = 0;         // diameter in millimetres
+    int32_t Index = 0;    // own list index, written by SortCatalog
+    int32_t NewIndex = 0; // series import: the ID given to the size in the receiving catalog
+
+    friend bool operator==(const TOneSize&, const TOneSize&) = default;
+};
+
+struct TOneColor {
+    int32_t ID = 0;
+    int32_t SeriesID = 0;
+    rtl::ShortString Name;
+    int32_t Color = 0; // 0x00BBGGRR
+    // A factory JPEG resource when longer than 8 characters and starting with "JpgImage", else a
+    // path relative to the picture folder c:\kesp\ini\Glintor\img\.
+    rtl::ShortString JPGName;
+    bool UseToGetColor = false;
+    int32_t Index = 0;    // own list index, written by SortCatalog
+    int32_t NewIndex = 0; // series import: the ID given to the colour in the receiving catalog
+
+    friend bool operator==(const TOneColor&, const TOneColor&) = default;
+};
+
+struct TOneStone {
+    int32_t ID = 0;
+    bool ShowInCatalog = false;
+    bool ShowInFavorite = false; // kept in the favourites file, not in the catalog files
+    rtl::UnicodeString Name;     // "colour, size, series", derived by SortCatalog; never stored
+    int32_t SeriesID = 0;
+    int32_t ColorsID = 0;
+    int32_t SizesID = 0;
+    rtl::ShortString Memo;
+    double Price = 0;
+
+    friend bool operator==(const TOneStone&, const TOneStone&) = default;
+};
+
+struct TOneTexture {
+    int32_t ID = 0;
+    rtl::ShortString Name;
+    rtl::ShortString PNGName; // PNG resource of the factory library with the tile
+
+    friend bool operator==(const TOneTexture&, const TOneTexture&) = default;
+};
+
+struct TOneModel {
+    int32_t ID = 0;
+    rtl::ShortString Name;
+    rtl::ShortString PNGName; // PNG resource with the preview
+    rtl::ShortString AIName;  // resource holding the model as a drawing document
+
+    friend bool operator==(const TOneModel&, const TOneModel&) = default;
+};
+
+// --- fixed paths --------------------------------------------------------------------------------
+
+inline const rtl::UnicodeString GL2FactoryLibraryFile = u"c:\\kesp\\lib\\GL64.dll";
+inline const rtl::UnicodeString GL2SeriesCatFile = u"c:\\kesp\\ini\\Glintor\\Series.cat";
+inline const rtl::UnicodeString GL2SizesCatFile = u"c:\\kesp\\ini\\Glintor\\Sizes.cat";
+inline const rtl::UnicodeString GL2ColorsCatFile = u"c:\\kesp\\ini\\Glintor\\Colors.cat";
+inline const rtl::UnicodeString GL2StonesCatFile = u"c:\\kesp\\ini\\Glintor\\Stones.cat";
+inline const rtl::UnicodeString GL2StonesBakFile = u"c:\\kesp\\ini\\Glintor\\Stones.bak";
+
+// IDs only ever grow by one per item added, so an ID above this comes from a damaged file. The
+// order arrays (and the windows' row arrays) are sized by the highest ID, so such an ID is not
+// given an order entry, and the catalog files reject it.
+constexpr int32_t GL2MaxCatalogID = 0xFFFFFF;
+
+// --- the catalog --------------------------------------------------------------------------------
+
+// A list index out of range, or an ID without an order entry, raises rtl::EListError and changes
+// nothing.
+class TGlintorLib {
+public:
+    TGlintorLib();
+    virtual ~TGlintorLib();
+    TGlintorLib(const TGlintorLib&) = delete;
+    TGlintorLib& operator=(const TGlintorLib&) = delete;
+
+    int32_t SeriesCount() const { return static_cast<int32_t>(FSeriesList.size()); }
+    int32_t SizesCount() const { return static_cast<int32_t>(FSizesList.size()); }
+    int32_t ColorsCount() const { return static_cast<int32_t>(FColorsList.size()); }
+    int32_t StonesCount() const { return static_cast<int32_t>(FStonesList.size()); }
+    int32_t TexturesCount() const { return static_cast<int32_t>(FTextureList.size()); }
+    int32_t ModelsCount() const { return static_cast<int32_t>(FModelList.size()); }
+
+    // The highest ID of each kind seen; removals never lower them.
+    int32_t SeriesListMaxID() const { return FSeriesListMaxID; }
+    int32_t SizesListMaxID() const { return FSizesListMaxID; }
+    int32_t ColorsListMaxID() const { return FColorsListMaxID; }
+    int32_t StonesListMaxID() const { return FStonesListMaxID; }
+
+    // By list index. Reads hand out copies; writes store a copy.
+    TOneSeries GetSeries(int32_t index) const;
+    void SetSeries(int32_t index, const TOneSeries& value);
+    TOneSize GetSize(int32_t index) const;
+    void SetSize(int32_t index, const TOneSize& value);
+    TOneColor GetColor(int32_t index) const;
+    void SetColor(int32_t index, const TOneColor& value);
+    TOneStone GetStone(int32_t index) const;
+    void SetStone(int32_t index, const TOneStone& value);
+    TOneTexture GetTexture(int32_t index) const;
+    TOneModel GetModel(int32_t index) const;
+
+    // By ID, through the order arrays of the last SortCatalog.
+    TOneStone GetStonebyID(int32_t stoneID) const;
+    // Stores the record as given, its own ID field included.
+    void SetStonebyID(int32_t stoneID, const TOneStone& value);
+    bool IsStoneExistsByStoneID(int32_t stoneID) const;
+    TOneSeries GetSeriesByStoneID(int32_t stoneID) const;
+    TOneSize GetSizeByStoneID(int32_t stoneID) const;
+    TOneColor GetColorByStoneID(int32_t stoneID) const;
+    TOneColor GetColorByID(int32_t colorID) const;
+
+    // Append a copy; the four kinds with IDs raise their MaxID. No uniqueness check, no sort.
+    void AddSeries(const TOneSeries& value);
+    void AddSize(const TOneSize& value);
+    void AddColor(const TOneColor& value);
+    void AddStone(const TOneStone& value);
+    void AddTexture(const TOneTexture& value);
+    void AddModel(const TOneModel& value);
+
+    // By list index; later items move down. Nothing cascades.
+    void RemoveSeries(int32_t index);
+    void RemoveSize(int32_t index);
+    void RemoveColor(int32_t index);
+    void RemoveStone(int32_t index);
+    // The first series with that ID; a negative or unknown ID does nothing.
+    void RemoveSeriesBySeriesID(int32_t seriesID);
+
+    // Rebuilds the order arrays, the sizes' and colours' Index and the stones' names. Does nothing
+    // while the factory catalog library is missing.
+    void SortCatalog();
+
+    // Appends the factory catalog and the user catalog files (call it on an empty catalog). Nothing
+    // is read while the factory catalog library is missing; a user file that is damaged keeps the
+    // entries read whole before the damage. Raises rtl::EInOutError when the factory library
+    // exists but cannot be opened.
+    void LoadFromFile();
+    // Rewrites the four user catalog files. Each is written beside its target and replaces it only
+    // when complete; a failure raises rtl::EInOutError and leaves the failing file as it was.
+    void SaveToFile() const;
+
+private:
+    std::vector<TOneSeries> FSeriesList;
+    std::vector<TOneSize> FSizesList;
+    std::vector<TOneColor> FColorsList;
+    std::vector<TOneStone> FStonesList;
+    std::vector<TOneTexture> FTextureList;
+    std::vector<TOneModel> FModelList;
+    // Entry k: the list index of the item whose ID is k, or -1.
+    std::vector<int32_t> FSeriesOrder;
+    std::vector<int32_t> FSizesOrder;
+    std::vector<int32_t> FColorsOrder;
+    std::vector<int32_t> FStonesOrder;
+    int32_t FSeriesListMaxID = 0;
+    int32_t FSizesListMaxID = 0;
+    int32_t FColorsListMaxID = 0;
+    int32_t FStonesListMaxID = 0;
+
+    int32_t StoneIndexByID(int32_t stoneID) const;
+    void LoadFactoryCatalog();
+    void LoadUserSeries();
+    void LoadUserSizes();
+    void LoadUserColors();
+    void LoadUserStones();
+    void MakeDefaultStones(int32_t seriesCount, int32_t colorsCount, int32_t sizesCount);
+};
+
+// The module's catalog, from the module's load to its unload.
+extern TGlintorLib* StonesLib;
+
+// Load: make StonesLib, load and sort it, and keep the first Stones.cat seen as Stones.bak.
+// Nothing escapes it. Unload: release StonesLib.
+void GL2LibClassInitialization();
+void GL2LibClassFinalization();
