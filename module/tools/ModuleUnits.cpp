@@ -1,6 +1,7 @@
 #include "tools/ModuleUnits.h"
 
 #include "catalog/GL2LibClass.h"
+#include "ui/TranslateForm.h"
 
 #include <cstdio>
 #include <exception>
@@ -18,6 +19,7 @@ struct Unit {
 // In link order: the message table, the catalog, the shape model and bridge, the design state.
 // Each source file with state adds its line here.
 const Unit Units[] = {
+    {"TranslateForm", TranslateFormInitialization, TranslateFormFinalization},
     {"GL2LibClass", GL2LibClassInitialization, GL2LibClassFinalization},
 };
 constexpr int UnitCount = sizeof(Units) / sizeof(Units[0]);
