@@ -3,6 +3,7 @@
 #include "bridge/CollectorForm.h"
 #include "catalog/GL2LibClass.h"
 #include "tools/GL2Vars.h"
+#include "ui/TranslateForm.h"
 
 #include <cstdio>
 #include <exception>
@@ -20,6 +21,7 @@ struct Unit {
 // In link order: the message table, the catalog, the shape model and bridge, the design state.
 // Each source file with state adds its line here.
 const Unit Units[] = {
+    {"TranslateForm", TranslateFormInitialization, TranslateFormFinalization},
     {"GL2LibClass", GL2LibClassInitialization, GL2LibClassFinalization},
     {"CollectorForm", CollectorFormInitialization, CollectorFormFinalization},
     {"GL2Vars", GL2VarsInitialization, GL2VarsFinalization},
