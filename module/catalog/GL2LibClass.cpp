@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-TGlintorLib* StonesLib = nullptr;
+constinit TGlintorLib* StonesLib = nullptr;
 
 namespace {
 

@@ -1,6 +1,9 @@
 #include "tools/ModuleUnits.h"
 
+#include "bridge/CollectorForm.h"
 #include "catalog/GL2LibClass.h"
+#include "tools/GL2Vars.h"
+#include "ui/TranslateForm.h"
 
 #include <cstdio>
 #include <exception>
@@ -18,7 +21,10 @@ struct Unit {
 // In link order: the message table, the catalog, the shape model and bridge, the design state.
 // Each source file with state adds its line here.
 const Unit Units[] = {
+    {"TranslateForm", TranslateFormInitialization, TranslateFormFinalization},
     {"GL2LibClass", GL2LibClassInitialization, GL2LibClassFinalization},
+    {"CollectorForm", CollectorFormInitialization, CollectorFormFinalization},
+    {"GL2Vars", GL2VarsInitialization, GL2VarsFinalization},
 };
 constexpr int UnitCount = sizeof(Units) / sizeof(Units[0]);
 

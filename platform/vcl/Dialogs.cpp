@@ -1,0 +1,9 @@
+#include "vcl/Dialogs.h"
+
+namespace vcl {
+
+void ShowMessage(const UnicodeString& text) {
+    Application->MessageBox(text, Application->Title, MB_OK);
+}
+
+} // namespace vcl

@@ -1,0 +1,136 @@
+#include "ToolFixtures.h"
+
+#include "catalog/GL2LibClass.h"
+#include "common/TestRoot.h"
+#include "rtl/System.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tools {
+
+TSbpData Polyline(const std::vector<TXY>& nodes, bool closed, bool outside) {
+    TSbpData s;
+    s.IsCurve = true;
+    s.Closed = closed;
+    s.IsOutside = outside;
+    s.BoundBox = EmptyBoundRect();
+    for (const auto& [x, y] : nodes) {
+        s.Node.push_back({x, y, true, static_cast<int32_t>(s.Node.size())});
+        UnionBoundRect(s.BoundBox, x, y);
+    }
+    if (closed && !nodes.empty()) s.Node.push_back({nodes[0].first, nodes[0].second, true, 0});
+    s.NodeCount = static_cast<int32_t>(s.Node.size());
+    return s;
+}
+
+TSbpData Rect(double left, double bottom, double right, double top, bool outside) {
+    return Polyline({{left, bottom}, {right, bottom}, {right, top}, {left, top}}, true, outside);
+}
+
+TSbpData RegularPolygon(double cx, double cy, double r, int n, bool outside) {
+    std::vector<TXY> nodes;
+    for (int k = 0; k < n; ++k) {
+        const double a = 2 * 3.141592653589793 * k / n;
+        nodes.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+    }
+    return Polyline(nodes, true, outside);
+}
+
+TOneShapeData Item(std::vector<TSbpData> subpaths) {
+    TOneShapeData item;
+    item.Sbp = std::move(subpaths);
+    item.SbpCount = static_cast<int32_t>(item.Sbp.size());
+    item.Enabled = true;
+    item.BoundBox = EmptyBoundRect();
+    for (const TSbpData& s : item.Sbp) UnionBoundRect(item.BoundBox, s.BoundBox);
+    return item;
+}
+
+TBezierNodeData Corner(double x, double y) {
+    return {x, y, x, y, x, y, 0, 0};
+}
+
+TBezierNodeData Smooth(double x, double y, double lx, double ly, double rx, double ry) {
+    return {x, y, lx, ly, rx, ry, 0, 0};
+}
+
+TOneShapeData FlattenedPath(std::vector<TBezierNodeData> points, bool closed) {
+    TSbpData s;
+    s.IsCurve = true;
+    s.Closed = closed;
+    if (closed) points.push_back(points.front());
+    s.Bezier = std::move(points);
+    s.BezierCount = static_cast<int32_t>(s.Bezier.size());
+    ShapeData = TShapeData();
+    ShapeData.Shape.push_back(Item({s}));
+    ShapeData.count = 1;
+    FlattenShapes(5, 0.001);
+    TOneShapeData item = ShapeData.Shape[0];
+    ShapeData = TShapeData();
+    return item;
+}
+
+std::vector<TXY> Nodes(const TSbpData& subpath) {
+    std::vector<TXY> out;
+    for (int32_t k = 0; k < subpath.NodeCount; ++k) out.push_back({subpath.Node[k].X, subpath.Node[k].Y});
+    return out;
+}
+
+void ToolTest::SetUp() {
+    // The catalog sorts only while the factory catalog library is there; any file will do.
+    kesptest::WriteNativeFile(kesptest::CaseRoot() + "/lib/GL64.dll", "");
+    GL2VarsInitialization();
+    StonesLib = new TGlintorLib();
+    TOneSeries series;
+    series.ID = 1;
+    series.Name = rtl::ShortString("Main");
+    StonesLib->AddSeries(series);
+    rtl::RandSeed = 20240607;
+}
+
+void ToolTest::TearDown() {
+    delete StonesLib;
+    StonesLib = nullptr;
+    GL2VarsFinalization();
+}
+
+int32_t ToolTest::AddStone(double d, int32_t color) {
+    const int32_t id = FNextID++;
+    TOneSize size;
+    size.ID = id;
+    size.SeriesID = 1;
+    size.D = d;
+    StonesLib->AddSize(size);
+    TOneColor c;
+    c.ID = id;
+    c.SeriesID = 1;
+    c.Color = color;
+    StonesLib->AddColor(c);
+    TOneStone stone;
+    stone.ID = 100 + id;
+    stone.SeriesID = 1;
+    stone.SizesID = id;
+    stone.ColorsID = id;
+    StonesLib->AddStone(stone);
+    StonesLib->SortCatalog();
+    return stone.ID;
+}
+
+void ToolTest::ChooseStones(const std::vector<int32_t>& stoneIDs, uint8_t order) {
+    StoneFilter = TFilterStones();
+    for (int32_t id : stoneIDs) {
+        TFilterOneStone s;
+        s.ID = id;
+        s.D = StonesLib->GetSizeByStoneID(id).D;
+        s.R = s.D / 2;
+        s.Color = StonesLib->GetColorByStoneID(id).Color;
+        StoneFilter.Stone.push_back(s);
+    }
+    std::stable_sort(StoneFilter.Stone.begin(), StoneFilter.Stone.end(),
+                     [](const TFilterOneStone& a, const TFilterOneStone& b) { return a.D < b.D; });
+    StoneFilter.Count = static_cast<int32_t>(StoneFilter.Stone.size());
+    StoneFilter.Order = order;
+}
+
+} // namespace tools
