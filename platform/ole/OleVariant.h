@@ -86,7 +86,7 @@ concept VariantInteger =
 
 class OleVariant {
 public:
-    OleVariant() noexcept {}
+    constexpr OleVariant() noexcept {}
     OleVariant(bool value) noexcept : FType(VarType::Boolean) { FValue.Boolean = value; }
     // Integers that fit in 32 bits are integers; larger ones become doubles.
     template <VariantInteger T> OleVariant(T value) noexcept {

@@ -14,7 +14,11 @@ namespace {
 using ole::OleVariant;
 using ole::VarType;
 
+// Records of the module hold variants in globals that are initialised before any code runs.
+constinit OleVariant EmptyAtLoad;
+
 TEST(VariantTest, ConstructorsPickTheKind) {
+    EXPECT_TRUE(EmptyAtLoad.IsEmpty());
     struct Case {
         const char* What;
         OleVariant Value;
