@@ -101,35 +101,7 @@ const UnicodeString& OleVariant::TextRef() const {
     return FHeap ? *static_cast<const UnicodeString*>(FHeap.get()) : kEmptyText;
 }
 
-int32_t OleVariant::AsInteger() const {
-    const OleVariant& v = Value();
-    switch (v.FType) {
-    case VarType::Empty:
-        return 0;
-    case VarType::Integer:
-        return v.FValue.Integer;
-    case VarType::Boolean:
-        return v.FValue.Boolean ? -1 : 0;
-    case VarType::Double: {
-        double r = std::nearbyint(v.FValue.Double); // to nearest, halves to even
-        if (!(r >= -2147483648.0 && r <= 2147483647.0))
-            throw EVariantOverflowError(
-                "Arithmetic overflow converting variant of type (Double) into type (Integer)");
-        return static_cast<int32_t>(r);
-    }
-    case VarType::Text: {
-        int32_t i = 0;
-        if (rtl::TryStrToInt(v.TextRef(), i)) return i;
-        double d = 0;
-        if (!rtl::TryStrToFloat(v.TextRef(), d)) CastError(VarType::Integer);
-        return OleVariant(d).AsInteger();
-    }
-    default:
-        CastError(VarType::Integer);
-    }
-}
-
-double OleVariant::AsDouble() const {
+double OleVariant::NumberFor(VarType target) const {
     const OleVariant& v = Value();
     switch (v.FType) {
     case VarType::Empty:
@@ -143,37 +115,39 @@ double OleVariant::AsDouble() const {
     case VarType::Text: {
         double d = 0;
         if (rtl::TryStrToFloat(v.TextRef(), d)) return d;
-        int32_t i = 0;
+        int32_t i = 0; // "$FF" and the like
         if (rtl::TryStrToInt(v.TextRef(), i)) return i;
-        CastError(VarType::Double);
+        break;
     }
     default:
-        CastError(VarType::Double);
+        break;
     }
+    CastError(target);
+}
+
+int32_t OleVariant::AsInteger() const {
+    const OleVariant& v = Value();
+    if (v.FType == VarType::Integer) return v.FValue.Integer;
+    const double r = std::nearbyint(v.NumberFor(VarType::Integer)); // to nearest, halves to even
+    if (!(r >= -2147483648.0 && r <= 2147483647.0))
+        throw EVariantOverflowError(std::string("Arithmetic overflow converting variant of type (") +
+                                    VarTypeName(v.FType) + ") into type (Integer)");
+    return static_cast<int32_t>(r);
+}
+
+double OleVariant::AsDouble() const {
+    return NumberFor(VarType::Double);
 }
 
 bool OleVariant::AsBoolean() const {
     const OleVariant& v = Value();
-    switch (v.FType) {
-    case VarType::Empty:
-        return false;
-    case VarType::Integer:
-        return v.FValue.Integer != 0;
-    case VarType::Double:
-        return v.FValue.Double != 0;
-    case VarType::Boolean:
-        return v.FValue.Boolean;
-    case VarType::Text: {
-        const UnicodeString& t = v.TextRef();
-        if (rtl::SameText(rtl::Trim(t), u"true")) return true;
-        if (rtl::SameText(rtl::Trim(t), u"false")) return false;
-        double d = 0;
-        if (!rtl::TryStrToFloat(t, d)) CastError(VarType::Boolean);
-        return d != 0;
+    if (v.FType == VarType::Boolean) return v.FValue.Boolean;
+    if (v.FType == VarType::Text) {
+        const UnicodeString t = rtl::Trim(v.TextRef());
+        if (rtl::SameText(t, u"true")) return true;
+        if (rtl::SameText(t, u"false")) return false;
     }
-    default:
-        CastError(VarType::Boolean);
-    }
+    return v.NumberFor(VarType::Boolean) != 0;
 }
 
 UnicodeString OleVariant::AsText() const {

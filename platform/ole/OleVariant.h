@@ -182,6 +182,8 @@ public:
 
 private:
     [[noreturn]] void CastError(VarType target) const;
+    // The value as a number for a conversion to `target` (CastError when it is none).
+    double NumberFor(VarType target) const;
     const UnicodeString& TextRef() const;
     std::shared_ptr<OleVariant[]> MutableArray();
 
