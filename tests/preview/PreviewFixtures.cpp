@@ -45,11 +45,12 @@ vcl::TColor PixelAt(const QImage& image, int x, int y) {
     return vcl::FromQColor(image.pixelColor(x, y));
 }
 
-bool ColourNear(const QImage& image, int x, int y, int radius, vcl::TColor color) {
-    for (int j = y - radius; j <= y + radius; ++j)
-        for (int i = x - radius; i <= x + radius; ++i)
-            if (image.rect().contains(i, j) && PixelAt(image, i, j) == color) return true;
-    return false;
+int CountColour(const QImage& image, vcl::TColor color) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (PixelAt(image, x, y) == color) ++n;
+    return n;
 }
 
 void PreviewTest::SetUp() {

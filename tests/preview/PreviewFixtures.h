@@ -24,8 +24,8 @@ TOneShapeData Outline(std::initializer_list<std::pair<double, double>> nodes);
 
 // The colour of a pixel of an image, as the platform's colour value.
 vcl::TColor PixelAt(const QImage& image, int x, int y);
-// Whether any pixel within `radius` of (x, y) has the colour.
-bool ColourNear(const QImage& image, int x, int y, int radius, vcl::TColor color);
+// How many pixels of the image have the colour.
+int CountColour(const QImage& image, vcl::TColor color);
 
 class PreviewTest : public testing::Test {
 protected:
