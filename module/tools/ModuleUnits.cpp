@@ -3,7 +3,9 @@
 #include "bridge/CollectorForm.h"
 #include "bridge/IllustratorTLB.h"
 #include "catalog/GL2LibClass.h"
+#include "tools/GL2PreviewForm.h"
 #include "tools/GL2Vars.h"
+#include "tools/OffsetCurveFormViewer.h"
 #include "ui/TranslateForm.h"
 
 #include <cstdio>
@@ -19,9 +21,9 @@ struct Unit {
     void (*Finalization)();
 };
 
-// In link order: the message table, the catalog, the application object, the shape model and
-// collector, the design state. Unload runs backwards, so the collected selection lets go of its
-// document objects before the application object is released.
+// In link order (the message table, the catalog, the application object, the shape model and
+// collector, the design state, then the windows). Unload runs backwards, so the collected selection
+// lets go of its document objects before the application object is released.
 // Each source file with state adds its line here.
 const Unit Units[] = {
     {"TranslateForm", TranslateFormInitialization, TranslateFormFinalization},
@@ -29,6 +31,8 @@ const Unit Units[] = {
     {"IllustratorTLB", IllustratorTLBInitialization, IllustratorTLBFinalization},
     {"CollectorForm", CollectorFormInitialization, CollectorFormFinalization},
     {"GL2Vars", GL2VarsInitialization, GL2VarsFinalization},
+    {"GL2PreviewForm", GL2PreviewFormInitialization, GL2PreviewFormFinalization},
+    {"OffsetCurveForm", OffsetCurveFormInitialization, OffsetCurveFormFinalization},
 };
 constexpr int UnitCount = sizeof(Units) / sizeof(Units[0]);
 
