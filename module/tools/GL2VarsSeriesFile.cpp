@@ -40,9 +40,13 @@ private:
     rtl::TFileStream FFile;
 };
 
-// The picture folder holds the file a colour's JPGName names (a factory resource name names none).
+// The file in the picture folder that a colour's JPGName names (a factory resource name names
+// none there); empty for a name that would reach outside the folder, whether it came from an
+// exchange file now or was kept in the catalog from an earlier one.
 rtl::UnicodeString PicturePath(const rtl::ShortString& jpgName) {
-    return GL2PictureFolder + jpgName.ToUnicode();
+    const rtl::UnicodeString name = jpgName.ToUnicode();
+    if (!IsPictureNameInsideFolder(name)) return {};
+    return GL2PictureFolder + name;
 }
 
 // --- reading --------------------------------------------------------------------------------------
@@ -61,15 +65,14 @@ bool ReadName(TCatalogReader& in, rtl::ShortString& value) {
 // The picture goes through the scratch file, whose date the placed copy keeps. A picture already
 // in the folder under that name is the user's and stays as it is.
 void PlacePicture(const rtl::ShortString& jpgName, std::string_view bytes, const TMakeFolder& makeFolder) {
-    const rtl::UnicodeString name = jpgName.ToUnicode();
     // A name that would leave the picture folder is not followed; the colour keeps it all the same.
-    if (!IsPictureNameInsideFolder(name)) return;
+    const rtl::UnicodeString target = PicturePath(jpgName);
+    if (target.empty()) return;
     {
         rtl::TFileStream scratch(GL2TempPicture, rtl::fmCreate);
         if (!bytes.empty()) scratch.WriteBuffer(bytes.data(), bytes.size());
         scratch.Close();
     }
-    const rtl::UnicodeString target = GL2PictureFolder + name;
     if (win::FileExists(target)) return;
     const rtl::UnicodeString folder = win::ExtractFilePath(target);
     if (!win::DirectoryExists(folder)) makeFolder(folder);
@@ -137,58 +140,58 @@ void WriteSeriesExchangeFile(const TGlintorLib& lib, int32_t seriesIndex,
     out.Name(series.Name);
     out.Int(series.Type_);
 
-    auto countOfSeries = [&series](int32_t n, auto item) {
+    // The series' items of one kind: their count, then each in list order.
+    auto writeOfSeries = [&series, &out](int32_t n, auto item, auto write) {
         int32_t count = 0;
         for (int32_t i = 0; i < n; ++i)
             if (item(i).SeriesID == series.ID) ++count;
-        return count;
-    };
-    out.Int(countOfSeries(lib.SizesCount(), [&lib](int32_t i) { return lib.GetSize(i); }));
-    for (int32_t i = 0; i < lib.SizesCount(); ++i) {
-        const TOneSize size = lib.GetSize(i);
-        if (size.SeriesID != series.ID) continue;
-        out.Int(size.ID);
-        out.Int(size.SeriesID);
-        out.Name(size.Name);
-        out.Double(size.D);
-    }
-
-    out.Int(countOfSeries(lib.ColorsCount(), [&lib](int32_t i) { return lib.GetColor(i); }));
-    for (int32_t i = 0; i < lib.ColorsCount(); ++i) {
-        const TOneColor color = lib.GetColor(i);
-        if (color.SeriesID != series.ID) continue;
-        out.Int(color.ID);
-        out.Int(color.SeriesID);
-        out.Name(color.Name);
-        out.Int(color.Color);
-        out.Name(color.JPGName);
-        const rtl::UnicodeString picture = PicturePath(color.JPGName);
-        if (win::FileExists(picture)) {
-            rtl::TMemoryStream bytes;
-            bytes.LoadFromFile(picture);
-            if (bytes.Size() > INT32_MAX)
-                throw rtl::EInOutError(u"Picture too large for the file: " + picture);
-            out.Flag(true);
-            out.Int(static_cast<int32_t>(bytes.Size()));
-            out.Raw(bytes.Data().data(), bytes.Data().size());
-        } else {
-            out.Flag(false);
+        out.Int(count);
+        for (int32_t i = 0; i < n; ++i) {
+            const auto record = item(i);
+            if (record.SeriesID == series.ID) write(record);
         }
-        out.Flag(color.UseToGetColor);
-    }
-
-    out.Int(countOfSeries(lib.StonesCount(), [&lib](int32_t i) { return lib.GetStone(i); }));
-    for (int32_t i = 0; i < lib.StonesCount(); ++i) {
-        const TOneStone stone = lib.GetStone(i);
-        if (stone.SeriesID != series.ID) continue;
-        out.Int(stone.ID);
-        out.Flag(stone.ShowInCatalog);
-        out.Int(stone.SeriesID);
-        out.Int(stone.ColorsID);
-        out.Int(stone.SizesID);
-        out.Name(stone.Memo);
-        out.Double(stone.Price);
-    }
+    };
+    writeOfSeries(
+        lib.SizesCount(), [&lib](int32_t i) { return lib.GetSize(i); },
+        [&out](const TOneSize& size) {
+            out.Int(size.ID);
+            out.Int(size.SeriesID);
+            out.Name(size.Name);
+            out.Double(size.D);
+        });
+    writeOfSeries(
+        lib.ColorsCount(), [&lib](int32_t i) { return lib.GetColor(i); },
+        [&out](const TOneColor& color) {
+            out.Int(color.ID);
+            out.Int(color.SeriesID);
+            out.Name(color.Name);
+            out.Int(color.Color);
+            out.Name(color.JPGName);
+            const rtl::UnicodeString picture = PicturePath(color.JPGName);
+            if (!picture.empty() && win::FileExists(picture)) {
+                rtl::TMemoryStream bytes;
+                bytes.LoadFromFile(picture);
+                if (bytes.Size() > INT32_MAX)
+                    throw rtl::EInOutError(u"Picture too large for the file: " + picture);
+                out.Flag(true);
+                out.Int(static_cast<int32_t>(bytes.Size()));
+                out.Raw(bytes.Data().data(), bytes.Data().size());
+            } else {
+                out.Flag(false);
+            }
+            out.Flag(color.UseToGetColor);
+        });
+    writeOfSeries(
+        lib.StonesCount(), [&lib](int32_t i) { return lib.GetStone(i); },
+        [&out](const TOneStone& stone) {
+            out.Int(stone.ID);
+            out.Flag(stone.ShowInCatalog);
+            out.Int(stone.SeriesID);
+            out.Int(stone.ColorsID);
+            out.Int(stone.SizesID);
+            out.Name(stone.Memo);
+            out.Double(stone.Price);
+        });
     out.Close();
 }
 
@@ -205,16 +208,18 @@ bool ReadSeriesExchangeFile(const rtl::UnicodeString& fileName, TGlintorLib& int
 }
 
 bool IsPictureNameInsideFolder(const rtl::UnicodeString& name) {
-    // A leading separator is the root of the drive (or a network path).
-    if (name.empty() || name[0] == u'\\' || name[0] == u'/') return false;
+    // The name is put behind the picture folder's path, so backslashes at its start or doubled
+    // inside it only make empty levels, which the file access collapses: the picture page itself
+    // stores names that begin with one. It stores no "/", which not every folder routine takes
+    // for a separator, nor a drive.
     rtl::UnicodeString level;
     // ".." climbs out of the folder, and so do the names the platform trims to it ("...", ". .").
     auto climbs = [&level] {
         return !level.empty() && level.find_first_not_of(u". ") == rtl::UnicodeString::npos;
     };
     for (char16_t c : name) {
-        if (c < 0x20 || c == u':') return false;
-        if (c != u'\\' && c != u'/') {
+        if (c < 0x20 || c == u':' || c == u'/') return false;
+        if (c != u'\\') {
             level += c;
             continue;
         }

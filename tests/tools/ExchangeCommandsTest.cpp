@@ -41,6 +41,16 @@ kesptest::ModalHelper::Action Answer(Shown& shown, const char* button) {
     };
 }
 
+// Runs the series import, answering its question with that button; what the question showed.
+Shown ImportAnswering(const char* button) {
+    Shown question;
+    kesptest::ModalHelper modal;
+    modal.Then(Answer(question, button));
+    ImportSeries(SeriesFile);
+    EXPECT_TRUE(modal.Finished());
+    return question;
+}
+
 // Fails the test on any modal window and closes it, for commands that must show nothing.
 class NoDialog {
 public:
@@ -90,11 +100,7 @@ TEST_F(ExchangeCommands, ImportSeriesAsksThenAddsAndSavesTheSeries) {
         NoDialog none;
         ExportSeries(1, SeriesFile);
     }
-    Shown question;
-    kesptest::ModalHelper modal;
-    modal.Then(Answer(question, "Yes"));
-    ImportSeries(SeriesFile);
-    ASSERT_TRUE(modal.Finished());
+    const Shown question = ImportAnswering("Yes");
     EXPECT_EQ(question.Text, u"Import series: \"Pearl\" ?");
     EXPECT_EQ(question.Caption, u"Glintor");
 
@@ -112,11 +118,7 @@ TEST_F(ExchangeCommands, AnsweringNoChangesNothingButThePicturesStayPlaced) {
     const std::string series = UserFile("Series.cat"), stones = UserFile("Stones.cat");
     const int32_t count = StonesLib->SeriesCount();
 
-    Shown question;
-    kesptest::ModalHelper modal;
-    modal.Then(Answer(question, "No"));
-    ImportSeries(SeriesFile);
-    ASSERT_TRUE(modal.Finished());
+    ImportAnswering("No");
 
     EXPECT_EQ(kesptest::ReadNativeFile(Native("ini/Glintor/img/pearl/white.jpg")), PearlPicture);
     EXPECT_EQ(StonesLib->SeriesCount(), count);
@@ -130,11 +132,7 @@ TEST_F(ExchangeCommands, TheMainSeriesGivesBackItsMemosAndPrices) {
     SetPrice(2, 0);
     SetPrice(7, 8);
 
-    Shown question;
-    kesptest::ModalHelper modal;
-    modal.Then(Answer(question, "Yes"));
-    ImportSeries(SeriesFile);
-    ASSERT_TRUE(modal.Finished());
+    const Shown question = ImportAnswering("Yes");
     EXPECT_EQ(question.Text, u"Import series: \"Main\" ?");
 
     EXPECT_EQ(StonesLib->GetStonebyID(2).Price, 4.5);
@@ -237,4 +235,25 @@ TEST_F(ExchangeCommands, APriceListThatCannotBeReadRebuildsTheCatalogAndKeepsFav
     EXPECT_FALSE(StonesLib->GetStonebyID(9).ShowInFavorite);
     EXPECT_EQ(StonesLib->GetStonebyID(9).Name, u"Cream, P3, Pearl");
     EXPECT_EQ(UserFile("Stones.cat"), stones);
+}
+
+TEST_F(ExchangeCommands, ImportsRewriteStonesCatButLeaveStonesBakAsItWas) {
+    // A restart with the saved catalog makes Stones.bak once.
+    GL2LibClassFinalization();
+    GL2LibClassInitialization();
+    ASSERT_TRUE(cattest::UserFileExists("Stones.bak"));
+    const std::string bak = UserFile("Stones.bak");
+    ASSERT_EQ(bak, UserFile("Stones.cat"));
+
+    ExportSeries(1, SeriesFile);
+    ImportAnswering("Yes");
+    EXPECT_NE(UserFile("Stones.cat"), bak);
+    EXPECT_EQ(UserFile("Stones.bak"), bak);
+
+    kesptest::WriteNativeFile(Native("prices.csv"), "7;a;b;c;6.5;\r\n");
+    const std::string afterSeries = UserFile("Stones.cat");
+    ImportPricesCsv(PriceFile);
+    EXPECT_EQ(StonesLib->GetStonebyID(7).Price, 6.5);
+    EXPECT_NE(UserFile("Stones.cat"), afterSeries);
+    EXPECT_EQ(UserFile("Stones.bak"), bak);
 }

@@ -104,6 +104,37 @@ TEST_F(SeriesFile, FactoryPicturesAreNotCarried) {
     EXPECT_EQ(kesptest::ReadNativeFile(Native("out.glc")), b.Str());
 }
 
+TEST_F(SeriesFile, OnlyPicturesInsideThePictureFolderAreCarried) {
+    // Names kept in the catalog from an earlier import may point anywhere.
+    kesptest::WriteNativeFile(Native("ini/Glintor/secret.txt"), "not a picture");
+    Lib.AddSeries(Series(8, "Mixed"));
+    Lib.AddColor(Color(9, 8, "Out", 1, "..\\secret.txt"));
+    Lib.AddColor(Color(10, 8, "In", 2, "\\pearl\\white.jpg"));
+    WriteSeriesExchangeFile(Lib, 3, OutFile);
+    const std::string colors = Bytes()
+                                   .I32(2)
+                                   .I32(9)
+                                   .I32(8)
+                                   .Text("Out")
+                                   .I32(1)
+                                   .Text("..\\secret.txt")
+                                   .U8(0)
+                                   .U8(0)
+                                   .I32(10)
+                                   .I32(8)
+                                   .Text("In")
+                                   .I32(2)
+                                   .Text("\\pearl\\white.jpg")
+                                   .U8(1)
+                                   .Text(PearlPicture)
+                                   .U8(0)
+                                   .I32(0)
+                                   .Str();
+    const std::string bytes = kesptest::ReadNativeFile(Native("out.glc"));
+    ASSERT_GE(bytes.size(), colors.size());
+    EXPECT_EQ(bytes.substr(bytes.size() - colors.size()), colors);
+}
+
 TEST_F(SeriesFile, AFailureRaisesAndKeepsWhatWasWritten) {
     EXPECT_THROW(WriteSeriesExchangeFile(Lib, 3, OutFile), rtl::EListError);
     EXPECT_EQ(kesptest::ReadNativeFile(Native("out.glc")), std::string("glc\x01", 4));
@@ -292,9 +323,8 @@ TEST_F(SeriesFile, PictureNamesThatLeaveThePictureFolderAreNotFollowed) {
         {"...\\evil.jpg", nullptr},
         {". .\\evil.jpg", nullptr},
         {"..", nullptr},
-        {"\\evil.jpg", nullptr},
         {"/tmp/evil.jpg", nullptr},
-        {"\\\\server\\share\\evil.jpg", nullptr},
+        {"sub/ok.jpg", nullptr},
         {"c:\\kesp\\evil.jpg", nullptr},
         {"c:evil.jpg", nullptr},
         {"z:\\tmp\\evil.jpg", nullptr},
@@ -305,6 +335,9 @@ TEST_F(SeriesFile, PictureNamesThatLeaveThePictureFolderAreNotFollowed) {
         {"sub\\deeper\\ok.jpg", "sub/deeper/ok.jpg"},
         {"sub\\\\ok.jpg", "sub/ok.jpg"},
         {"..ok.jpg", "..ok.jpg"},
+        // As the picture page stores them: one backslash before a picture of the folder itself.
+        {"\\ok.jpg", "ok.jpg"},
+        {"\\\\server\\share\\ok.jpg", "server/share/ok.jpg"},
     };
     for (const auto& c : cases) {
         std::filesystem::remove_all(Native("temp"));
