@@ -25,6 +25,10 @@ endfunction()
 # Every case runs with its own kesp root under the test's folder (see tests/common).
 function(kesp_add_test name)
     cmake_parse_arguments(T "QT" "" "SOURCES;LIBS" ${ARGN})
+    if(T_QT AND NOT KESP_WITH_QT)
+        message(FATAL_ERROR "${name}: a test of windows in a build without Qt; start its folder's "
+                            "CMakeLists.txt with if(NOT KESP_WITH_QT) return() endif()")
+    endif()
     add_executable(${name} ${T_SOURCES})
     if(T_QT)
         target_link_libraries(${name} PRIVATE kesp_testmain_qt)

@@ -1,5 +1,5 @@
 // The catalog class on its own: lists, MaxIDs, lookups by list index and by ID, SortCatalog.
-#include "catalog/CatalogFixtures.h"
+#include "common/CatalogFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Damaged user catalog files: truncated, with counts and lengths beyond the file, with impossible
 // IDs, or garbage. What is whole is loaded, nothing is reported, and a save afterwards keeps it.
-#include "catalog/CatalogFixtures.h"
+#include "common/CatalogFixtures.h"
 
 #include <gtest/gtest.h>
 

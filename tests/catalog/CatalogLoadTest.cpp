@@ -1,5 +1,5 @@
 // Loading: the factory catalog library, the user catalog files, the default stones of a first run.
-#include "catalog/CatalogFixtures.h"
+#include "common/CatalogFixtures.h"
 
 #include "common/TestRoot.h"
 

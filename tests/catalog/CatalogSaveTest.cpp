@@ -1,6 +1,6 @@
 // Saving: the four user catalog files byte for byte, what survives a save and a load, and saves
 // that fail.
-#include "catalog/CatalogFixtures.h"
+#include "common/CatalogFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The module's catalog StonesLib: made, loaded and sorted at the module's load, released at its
 // unload, with the one-time copy Stones.bak; nothing escapes the load.
-#include "catalog/CatalogFixtures.h"
+#include "common/CatalogFixtures.h"
 
 #include "common/TestRoot.h"
 

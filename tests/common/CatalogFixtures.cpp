@@ -1,9 +1,10 @@
-#include "catalog/CatalogFixtures.h"
+#include "common/CatalogFixtures.h"
 
 #include "common/TestRoot.h"
 #include "win/ResourceLibrary.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <map>
 
@@ -112,6 +113,13 @@ Bytes& Bytes::U8(uint8_t v) {
 Bytes& Bytes::I32(int32_t v) {
     const auto u = static_cast<uint32_t>(v);
     for (int shift = 0; shift < 32; shift += 8) FBytes.push_back(static_cast<char>((u >> shift) & 0xFF));
+    return *this;
+}
+
+Bytes& Bytes::F64(double v) {
+    uint64_t u;
+    std::memcpy(&u, &v, sizeof u);
+    for (int shift = 0; shift < 64; shift += 8) FBytes.push_back(static_cast<char>((u >> shift) & 0xFF));
     return *this;
 }
 

@@ -61,11 +61,12 @@ void MakeUserFolder();
 // The names of the files in c:\kesp\ini\Glintor, sorted.
 std::vector<std::string> UserFolderNames();
 
-// Little-endian bytes as the user catalog files hold them.
+// Little-endian bytes as the catalog's binary files hold them.
 class Bytes {
 public:
     Bytes& U8(uint8_t v);
     Bytes& I32(int32_t v);
+    Bytes& F64(double v);
     Bytes& Text(std::string_view s); // length, then the bytes
     Bytes& Raw(std::string_view s);
     const std::string& Str() const { return FBytes; }
