@@ -137,33 +137,6 @@ rtl::ShortString Short(const UnicodeString& s) {
     return rtl::ShortString::FromUnicode(s);
 }
 
-TLabel* MakeLabel(TComponent* owner, TWinControl* parent, const char16_t* name, const char16_t* caption,
-                  int32_t left, int32_t top) {
-    auto* l = new TLabel(owner);
-    l->SetName(name);
-    l->SetParent(parent);
-    l->SetBounds(left, top, 40, 13);
-    l->SetCaption(caption);
-    return l;
-}
-
-template <class T>
-T* Make(TComponent* owner, TWinControl* parent, const char16_t* name, int32_t left, int32_t top,
-        int32_t width, int32_t height) {
-    auto* c = new T(owner);
-    c->SetName(name);
-    c->SetParent(parent);
-    c->SetBounds(left, top, width, height);
-    return c;
-}
-
-TSpeedButton* MakeGlyphButton(TComponent* owner, TWinControl* parent, const char16_t* name, int32_t left,
-                              int32_t top, TCatalogGlyph glyph) {
-    auto* b = Make<TSpeedButton>(owner, parent, name, left, top, 25, 25);
-    DrawCatalogGlyph(b->Glyph(), glyph);
-    return b;
-}
-
 } // namespace
 
 // --- colour pictures ------------------------------------------------------------------------------
@@ -270,52 +243,72 @@ void DrawCatalogGlyph(TBitmap* glyph, TCatalogGlyph kind) {
     glyph->Assign(b);
 }
 
+TSpeedButton* MakeGlyphButton(TComponent* owner, TWinControl* parent, const char16_t* name, int32_t left,
+                              int32_t top, TCatalogGlyph glyph) {
+    auto* b = MakeControl<TSpeedButton>(owner, parent, name, left, top, 25, 25);
+    DrawCatalogGlyph(b->Glyph(), glyph);
+    return b;
+}
+
+// --- window building --------------------------------------------------------------------------------
+
+void SetCatalogWindowFrame(TForm* form) {
+    form->SetCaption(u"Glintor");
+    form->SetBorderStyle(bsSingle);
+    form->SetBorderIcons(biSystemMenu);
+    form->SetFormStyle(fsStayOnTop);
+    form->SetPosition(poScreenCenter);
+    form->Font()->SetName(u"Tahoma");
+    form->Font()->SetHeight(-11);
+}
+
+void MakeCatalogToolWindow(TForm* form) {
+    SetWindowLongPtrW(form->Handle(), GWL_EXSTYLE,
+                      GetWindowLongPtrW(form->Handle(), GWL_EXSTYLE) | WS_EX_TOOLWINDOW);
+    form->SetClientHeight(form->ClientHeight() + 1);
+    form->SetKeyPreview(true);
+}
+
 // --- the dialog -------------------------------------------------------------------------------------
 
 TGL2UserCatAddFm::TGL2UserCatAddFm(TComponent* AOwner) : TForm(AOwner) {
-    SetCaption(u"Glintor");
-    SetBorderStyle(bsSingle);
-    SetBorderIcons(biSystemMenu);
-    SetFormStyle(fsStayOnTop);
-    SetPosition(poScreenCenter);
-    Font()->SetName(u"Tahoma");
-    Font()->SetHeight(-11);
+    SetCatalogWindowFrame(this);
     SetKeyPreview(true);
     SetClientWidth(744);
     SetClientHeight(525);
 
-    Bevel1 = Make<TBevel>(this, this, u"Bevel1", 6, 484, 732, 2);
+    Bevel1 = MakeControl<TBevel>(this, this, u"Bevel1", 6, 484, 732, 2);
     Bevel1->SetShape(bsTopLine);
     Bevel1->SetAnchors(akLeft | akRight | akBottom);
-    Button1 = Make<TButton>(this, this, u"Button1", 582, 494, 75, 25);
+    Button1 = MakeControl<TButton>(this, this, u"Button1", 582, 494, 75, 25);
     Button1->SetCaption(u"OK");
     Button1->SetModalResult(mrOk);
     Button1->SetAnchors(akRight | akBottom);
-    Button2 = Make<TButton>(this, this, u"Button2", 663, 494, 75, 25);
+    Button2 = MakeControl<TButton>(this, this, u"Button2", 663, 494, 75, 25);
     Button2->SetCaption(u"Cancel");
     Button2->SetModalResult(mrCancel);
     Button2->SetAnchors(akRight | akBottom);
 
-    SeriesGroupBox = Make<TGroupBox>(this, this, u"SeriesGroupBox", 6, 6, 243, 84);
+    SeriesGroupBox = MakeControl<TGroupBox>(this, this, u"SeriesGroupBox", 6, 6, 243, 84);
     SeriesGroupBox->SetCaption(u"Add series");
     SeriesGroupBox->Hide();
-    Label1 = MakeLabel(this, SeriesGroupBox, u"Label1", u"Name", 10, 24);
-    SeriesName = Make<TEdit>(this, SeriesGroupBox, u"SeriesName", 56, 20, 175, 21);
+    Label1 = MakeCaptioned<TLabel>(this, SeriesGroupBox, u"Label1", u"Name", 10, 24, 40, 13);
+    SeriesName = MakeControl<TEdit>(this, SeriesGroupBox, u"SeriesName", 56, 20, 175, 21);
     SeriesName->SetText(u"New Series");
-    Label2 = MakeLabel(this, SeriesGroupBox, u"Label2", u"Type", 10, 52);
-    SeriesType = Make<TComboBox>(this, SeriesGroupBox, u"SeriesType", 56, 48, 175, 21);
+    Label2 = MakeCaptioned<TLabel>(this, SeriesGroupBox, u"Label2", u"Type", 10, 52, 40, 13);
+    SeriesType = MakeControl<TComboBox>(this, SeriesGroupBox, u"SeriesType", 56, 48, 175, 21);
     SeriesType->SetStyle(csDropDownList);
     SeriesType->Items()->AddStrings({u"Circle", u"Start", u"Square", u"Custom"});
     SeriesType->SetItemIndex(0);
 
-    SizeGroupBox = Make<TGroupBox>(this, this, u"SizeGroupBox", 6, 6, 243, 84);
+    SizeGroupBox = MakeControl<TGroupBox>(this, this, u"SizeGroupBox", 6, 6, 243, 84);
     SizeGroupBox->SetCaption(u"Add size");
     SizeGroupBox->Hide();
-    Label3 = MakeLabel(this, SizeGroupBox, u"Label3", u"Name", 10, 24);
-    SizeName = Make<TEdit>(this, SizeGroupBox, u"SizeName", 56, 20, 175, 21);
+    Label3 = MakeCaptioned<TLabel>(this, SizeGroupBox, u"Label3", u"Name", 10, 24, 40, 13);
+    SizeName = MakeControl<TEdit>(this, SizeGroupBox, u"SizeName", 56, 20, 175, 21);
     SizeName->SetText(u"New size");
-    Label4 = MakeLabel(this, SizeGroupBox, u"Label4", u"Size", 10, 52);
-    SizeD = Make<TKespNumericEdit>(this, SizeGroupBox, u"SizeD", 56, 48, 175, 21);
+    Label4 = MakeCaptioned<TLabel>(this, SizeGroupBox, u"Label4", u"Size", 10, 52, 40, 13);
+    SizeD = MakeControl<TKespNumericEdit>(this, SizeGroupBox, u"SizeD", 56, 48, 175, 21);
     SizeD->SetValueType(vtFloat);
     SizeD->SetDecmail(2);
     SizeD->SetKoef(1);
@@ -323,21 +316,21 @@ TGL2UserCatAddFm::TGL2UserCatAddFm(TComponent* AOwner) : TForm(AOwner) {
     SizeD->SetMaxValue(1000);
     SizeD->SetValue(2.0);
 
-    ColorGroupBox = Make<TGroupBox>(this, this, u"ColorGroupBox", 6, 6, 674, 263);
+    ColorGroupBox = MakeControl<TGroupBox>(this, this, u"ColorGroupBox", 6, 6, 674, 263);
     ColorGroupBox->SetCaption(u"Add color");
     ColorGroupBox->Hide();
-    Label5 = MakeLabel(this, ColorGroupBox, u"Label5", u"Name", 10, 24);
-    ColorName = Make<TEdit>(this, ColorGroupBox, u"ColorName", 56, 20, 170, 21);
+    Label5 = MakeCaptioned<TLabel>(this, ColorGroupBox, u"Label5", u"Name", 10, 24, 40, 13);
+    ColorName = MakeControl<TEdit>(this, ColorGroupBox, u"ColorName", 56, 20, 170, 21);
     ColorName->SetText(u"New Color");
-    Label6 = MakeLabel(this, ColorGroupBox, u"Label6", u"Color", 10, 52);
-    ColColor = Make<TImage>(this, ColorGroupBox, u"ColColor", 56, 48, 50, 21);
-    ColColorHex = Make<TEdit>(this, ColorGroupBox, u"ColColorHex", 110, 48, 65, 21);
-    Button3 = Make<TButton>(this, ColorGroupBox, u"Button3", 179, 47, 47, 23);
+    Label6 = MakeCaptioned<TLabel>(this, ColorGroupBox, u"Label6", u"Color", 10, 52, 40, 13);
+    ColColor = MakeControl<TImage>(this, ColorGroupBox, u"ColColor", 56, 48, 50, 21);
+    ColColorHex = MakeControl<TEdit>(this, ColorGroupBox, u"ColColorHex", 110, 48, 65, 21);
+    Button3 = MakeControl<TButton>(this, ColorGroupBox, u"Button3", 179, 47, 47, 23);
     Button3->SetCaption(u"Select");
-    Label7 = MakeLabel(this, ColorGroupBox, u"Label7", u"Image", 10, 80);
-    Image1 = Make<TImage>(this, ColorGroupBox, u"Image1", 56, 80, 120, 120);
+    Label7 = MakeCaptioned<TLabel>(this, ColorGroupBox, u"Label7", u"Image", 10, 80, 40, 13);
+    Image1 = MakeControl<TImage>(this, ColorGroupBox, u"Image1", 56, 80, 120, 120);
 
-    PageControl1 = Make<TPageControl>(this, ColorGroupBox, u"PageControl1", 237, 18, 431, 238);
+    PageControl1 = MakeControl<TPageControl>(this, ColorGroupBox, u"PageControl1", 237, 18, 431, 238);
     TabSheet1 = new TTabSheet(this);
     TabSheet1->SetName(u"TabSheet1");
     TabSheet1->SetPageControl(PageControl1);
@@ -346,7 +339,7 @@ TGL2UserCatAddFm::TGL2UserCatAddFm(TComponent* AOwner) : TForm(AOwner) {
     ImageList1->SetName(u"ImageList1");
     ImageList1->SetWidth(32);
     ImageList1->SetHeight(32);
-    ListView1 = Make<TListView>(this, TabSheet1, u"ListView1", 0, 0, 423, 210);
+    ListView1 = MakeControl<TListView>(this, TabSheet1, u"ListView1", 0, 0, 423, 210);
     ListView1->SetAlign(alClient);
     ListView1->SetViewStyle(vsIcon);
     ListView1->SetReadOnly(true);
@@ -368,7 +361,7 @@ TGL2UserCatAddFm::TGL2UserCatAddFm(TComponent* AOwner) : TForm(AOwner) {
     Removefolder1->SetName(u"Removefolder1");
     Removefolder1->SetCaption(u"Remove folder");
     PopupMenu1->Items()->Add(Removefolder1);
-    TreeView1 = Make<TTreeView>(this, TabSheet2, u"TreeView1", 0, 0, 152, 210);
+    TreeView1 = MakeControl<TTreeView>(this, TabSheet2, u"TreeView1", 0, 0, 152, 210);
     TreeView1->SetAlign(alLeft);
     TreeView1->SetReadOnly(true);
     TreeView1->SetImages(ImageList3);
@@ -377,7 +370,7 @@ TGL2UserCatAddFm::TGL2UserCatAddFm(TComponent* AOwner) : TForm(AOwner) {
     ImageList2->SetName(u"ImageList2");
     ImageList2->SetWidth(32);
     ImageList2->SetHeight(32);
-    ListView2 = Make<TListView>(this, TabSheet2, u"ListView2", 154, 0, 231, 210);
+    ListView2 = MakeControl<TListView>(this, TabSheet2, u"ListView2", 154, 0, 231, 210);
     ListView2->SetAnchors(akLeft | akTop | akBottom);
     ListView2->SetViewStyle(vsIcon);
     ListView2->SetReadOnly(true);
@@ -390,7 +383,7 @@ TGL2UserCatAddFm::TGL2UserCatAddFm(TComponent* AOwner) : TForm(AOwner) {
     OpenDialog1->SetName(u"OpenDialog1");
     PageControl1->SetActivePage(TabSheet2);
 
-    HSVImage = Make<TImage>(this, ColorGroupBox, u"HSVImage", 237, 18, ChartWidth, ChartHeight);
+    HSVImage = MakeControl<TImage>(this, ColorGroupBox, u"HSVImage", 237, 18, ChartWidth, ChartHeight);
     HSVImage->SetCursor(crCross);
     HSVImage->Hide();
     {
@@ -421,9 +414,7 @@ TGL2UserCatAddFm::TGL2UserCatAddFm(TComponent* AOwner) : TForm(AOwner) {
 TGL2UserCatAddFm::~TGL2UserCatAddFm() = default;
 
 void TGL2UserCatAddFm::FormCreate(TObject*) {
-    SetWindowLongPtrW(Handle(), GWL_EXSTYLE, GetWindowLongPtrW(Handle(), GWL_EXSTYLE) | WS_EX_TOOLWINDOW);
-    SetClientHeight(ClientHeight() + 1);
-    SetKeyPreview(true);
+    MakeCatalogToolWindow(this);
     TBitmap icon;
     DrawFolderIcon(icon, false);
     ImageList3->AddMasked(&icon, FolderMaskColor);

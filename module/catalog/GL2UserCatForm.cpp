@@ -75,10 +75,7 @@ bool Contains(const std::vector<int32_t>& ids, int32_t id) {
 
 TListView* MakeList(TComponent* owner, TWinControl* parent, const char16_t* name, int32_t width,
                     int32_t height) {
-    auto* list = new TListView(owner);
-    list->SetName(name);
-    list->SetParent(parent);
-    list->SetBounds(8, 18, width, height);
+    auto* list = MakeControl<TListView>(owner, parent, name, 8, 18, width, height);
     list->SetAnchors(akLeft | akTop | akRight | akBottom);
     list->SetViewStyle(vsReport);
     list->SetRowSelect(true);
@@ -91,37 +88,6 @@ void AddColumn(TListView* list, const char16_t* caption, int32_t width) {
     TListColumn* column = list->Columns()->Add();
     column->SetCaption(caption);
     column->SetWidth(width);
-}
-
-TSpeedButton* MakeButton(TComponent* owner, TWinControl* parent, const char16_t* name, int32_t left,
-                         int32_t top, TCatalogGlyph glyph) {
-    auto* b = new TSpeedButton(owner);
-    b->SetName(name);
-    b->SetParent(parent);
-    b->SetBounds(left, top, 25, 25);
-    b->SetAnchors(akTop | akRight);
-    DrawCatalogGlyph(b->Glyph(), glyph);
-    return b;
-}
-
-TGroupBox* MakeGroup(TComponent* owner, TWinControl* parent, const char16_t* name, const char16_t* caption,
-                     int32_t left, int32_t top, int32_t width, int32_t height) {
-    auto* g = new TGroupBox(owner);
-    g->SetName(name);
-    g->SetParent(parent);
-    g->SetBounds(left, top, width, height);
-    g->SetCaption(caption);
-    return g;
-}
-
-TLabel* MakeLabel(TComponent* owner, TWinControl* parent, const char16_t* name, const char16_t* caption,
-                  int32_t left, int32_t top) {
-    auto* l = new TLabel(owner);
-    l->SetName(name);
-    l->SetParent(parent);
-    l->SetBounds(left, top, 30, 13);
-    l->SetCaption(caption);
-    return l;
 }
 
 // Removes every stone for which `match` holds, re-examining each position after a removal.
@@ -137,13 +103,7 @@ template <class Match> void RemoveStonesWhere(Match&& match) {
 } // namespace
 
 TGL2UserCatFm::TGL2UserCatFm(TComponent* AOwner) : TForm(AOwner) {
-    SetCaption(u"Glintor");
-    SetBorderStyle(bsSingle);
-    SetBorderIcons(biSystemMenu);
-    SetFormStyle(fsStayOnTop);
-    SetPosition(poScreenCenter);
-    Font()->SetName(u"Tahoma");
-    Font()->SetHeight(-11);
+    SetCatalogWindowFrame(this);
     SetClientWidth(625);
     SetClientHeight(600);
 
@@ -152,32 +112,32 @@ TGL2UserCatFm::TGL2UserCatFm(TComponent* AOwner) : TForm(AOwner) {
     ImageList1->SetWidth(12);
     ImageList1->SetHeight(12);
 
-    GroupBox1 = MakeGroup(this, this, u"GroupBox1", u"Series", 6, 4, 300, 160);
+    GroupBox1 = MakeCaptioned<TGroupBox>(this, this, u"GroupBox1", u"Series", 6, 4, 300, 160);
     FSeries = MakeList(this, GroupBox1, u"FSeries", 254, 134);
     AddColumn(FSeries, u"Name", 100);
     AddColumn(FSeries, u"Type", 120);
-    AddSerBtn = MakeButton(this, GroupBox1, u"AddSerBtn", 268, 18, TCatalogGlyph::Add);
-    RemSerBtn = MakeButton(this, GroupBox1, u"RemSerBtn", 268, 44, TCatalogGlyph::Remove);
-    EdtSerBtn = MakeButton(this, GroupBox1, u"EdtSerBtn", 268, 70, TCatalogGlyph::Edit);
+    AddSerBtn = MakeGlyphButton(this, GroupBox1, u"AddSerBtn", 268, 18, TCatalogGlyph::Add);
+    RemSerBtn = MakeGlyphButton(this, GroupBox1, u"RemSerBtn", 268, 44, TCatalogGlyph::Remove);
+    EdtSerBtn = MakeGlyphButton(this, GroupBox1, u"EdtSerBtn", 268, 70, TCatalogGlyph::Edit);
 
-    GroupBox2 = MakeGroup(this, this, u"GroupBox2", u"Size", 6, 168, 300, 180);
+    GroupBox2 = MakeCaptioned<TGroupBox>(this, this, u"GroupBox2", u"Size", 6, 168, 300, 180);
     FSizes = MakeList(this, GroupBox2, u"FSizes", 254, 154);
     FSizes->SetMultiSelect(true);
     AddColumn(FSizes, u"Name", 100);
     AddColumn(FSizes, u"Size", 120);
-    AddSizBtn = MakeButton(this, GroupBox2, u"AddSizBtn", 268, 18, TCatalogGlyph::Add);
-    RemSizBtn = MakeButton(this, GroupBox2, u"RemSizBtn", 268, 44, TCatalogGlyph::Remove);
-    EdtSizBtn = MakeButton(this, GroupBox2, u"EdtSizBtn", 268, 70, TCatalogGlyph::Edit);
+    AddSizBtn = MakeGlyphButton(this, GroupBox2, u"AddSizBtn", 268, 18, TCatalogGlyph::Add);
+    RemSizBtn = MakeGlyphButton(this, GroupBox2, u"RemSizBtn", 268, 44, TCatalogGlyph::Remove);
+    EdtSizBtn = MakeGlyphButton(this, GroupBox2, u"EdtSizBtn", 268, 70, TCatalogGlyph::Edit);
 
-    GroupBox3 = MakeGroup(this, this, u"GroupBox3", u"Color", 6, 352, 300, 204);
+    GroupBox3 = MakeCaptioned<TGroupBox>(this, this, u"GroupBox3", u"Color", 6, 352, 300, 204);
     FColors = MakeList(this, GroupBox3, u"FColors", 254, 178);
     FColors->SetMultiSelect(true);
     FColors->SetHotTrack(true);
     FColors->SetSmallImages(ImageList1);
     AddColumn(FColors, u"Color", 160);
-    AddColBtn = MakeButton(this, GroupBox3, u"AddColBtn", 268, 18, TCatalogGlyph::Add);
-    RemColBtn = MakeButton(this, GroupBox3, u"RemColBtn", 268, 44, TCatalogGlyph::Remove);
-    EdtColBtn = MakeButton(this, GroupBox3, u"EdtColBtn", 268, 70, TCatalogGlyph::Edit);
+    AddColBtn = MakeGlyphButton(this, GroupBox3, u"AddColBtn", 268, 18, TCatalogGlyph::Add);
+    RemColBtn = MakeGlyphButton(this, GroupBox3, u"RemColBtn", 268, 44, TCatalogGlyph::Remove);
+    EdtColBtn = MakeGlyphButton(this, GroupBox3, u"EdtColBtn", 268, 70, TCatalogGlyph::Edit);
 
     PopupMenu1 = new TPopupMenu(this);
     PopupMenu1->SetName(u"PopupMenu1");
@@ -191,60 +151,39 @@ TGL2UserCatFm::TGL2UserCatFm(TComponent* AOwner) : TForm(AOwner) {
     addItem(N2, u"N2", u"Hide in catalog");
     addItem(N3, u"N3", u"Show in catalog");
 
-    GroupBox4 = MakeGroup(this, this, u"GroupBox4", u"Stones", 312, 4, 307, 392);
+    GroupBox4 = MakeCaptioned<TGroupBox>(this, this, u"GroupBox4", u"Stones", 312, 4, 307, 392);
     FList = MakeList(this, GroupBox4, u"FList", 261, 366);
     FList->SetOwnerData(true);
     FList->SetMultiSelect(true);
     FList->SetSmallImages(ImageList1);
     FList->SetPopupMenu(PopupMenu1);
     AddColumn(FList, u"Name", 220);
-    AddStnBtn = MakeButton(this, GroupBox4, u"AddStnBtn", 275, 18, TCatalogGlyph::Add);
-    RemStnBtn = MakeButton(this, GroupBox4, u"RemStnBtn", 275, 44, TCatalogGlyph::Remove);
+    AddStnBtn = MakeGlyphButton(this, GroupBox4, u"AddStnBtn", 275, 18, TCatalogGlyph::Add);
+    RemStnBtn = MakeGlyphButton(this, GroupBox4, u"RemStnBtn", 275, 44, TCatalogGlyph::Remove);
 
-    GroupBox5 = MakeGroup(this, this, u"GroupBox5", u"Stone property", 312, 400, 307, 156);
-    Label1 = MakeLabel(this, GroupBox5, u"Label1", u"Cost", 10, 24);
-    IPrice = new TKespNumericEdit(this);
-    IPrice->SetName(u"IPrice");
-    IPrice->SetParent(GroupBox5);
-    IPrice->SetBounds(50, 20, 90, 21);
+    GroupBox5 = MakeCaptioned<TGroupBox>(this, this, u"GroupBox5", u"Stone property", 312, 400, 307, 156);
+    Label1 = MakeCaptioned<TLabel>(this, GroupBox5, u"Label1", u"Cost", 10, 24, 30, 13);
+    IPrice = MakeControl<TKespNumericEdit>(this, GroupBox5, u"IPrice", 50, 20, 90, 21);
     IPrice->SetValueType(vtFloat);
     IPrice->SetDecmail(3);
     IPrice->SetKoef(1);
     IPrice->SetMinValue(0);
     IPrice->SetMaxValue(1000);
     IPrice->SetEnabled(false);
-    Label2 = MakeLabel(this, GroupBox5, u"Label2", u"Memo", 10, 52);
-    IMemo = new TEdit(this);
-    IMemo->SetName(u"IMemo");
-    IMemo->SetParent(GroupBox5);
-    IMemo->SetBounds(50, 48, 135, 21);
+    Label2 = MakeCaptioned<TLabel>(this, GroupBox5, u"Label2", u"Memo", 10, 52, 30, 13);
+    IMemo = MakeControl<TEdit>(this, GroupBox5, u"IMemo", 50, 48, 135, 21);
     IMemo->SetEnabled(false);
-    IShowInCatalog = new TCheckBox(this);
-    IShowInCatalog->SetName(u"IShowInCatalog");
-    IShowInCatalog->SetParent(GroupBox5);
-    IShowInCatalog->SetBounds(10, 80, 175, 17);
+    IShowInCatalog = MakeControl<TCheckBox>(this, GroupBox5, u"IShowInCatalog", 10, 80, 175, 17);
     IShowInCatalog->SetCaption(u"Show in catalog");
     IShowInCatalog->SetEnabled(false);
-    Panel1 = new TPanel(this);
-    Panel1->SetName(u"Panel1");
-    Panel1->SetParent(GroupBox5);
-    Panel1->SetBounds(196, 18, 102, 102);
+    Panel1 = MakeControl<TPanel>(this, GroupBox5, u"Panel1", 196, 18, 102, 102);
     Panel1->SetBevelOuter(bvLowered);
-    Image2 = new TImage(this);
-    Image2->SetName(u"Image2");
-    Image2->SetParent(Panel1);
-    Image2->SetBounds(1, 1, 100, 100);
+    Image2 = MakeControl<TImage>(this, Panel1, u"Image2", 1, 1, 100, 100);
 
-    Bevel1 = new TBevel(this);
-    Bevel1->SetName(u"Bevel1");
-    Bevel1->SetParent(this);
-    Bevel1->SetBounds(6, 562, 613, 2);
+    Bevel1 = MakeControl<TBevel>(this, this, u"Bevel1", 6, 562, 613, 2);
     Bevel1->SetShape(bsTopLine);
     Bevel1->SetAnchors(akLeft | akRight | akBottom);
-    Button1 = new TButton(this);
-    Button1->SetName(u"Button1");
-    Button1->SetParent(this);
-    Button1->SetBounds(544, 569, 75, 25);
+    Button1 = MakeControl<TButton>(this, this, u"Button1", 544, 569, 75, 25);
     Button1->SetAnchors(akRight | akBottom);
     Button1->SetCaption(u"Close");
     Button1->SetModalResult(mrOk);
@@ -286,9 +225,7 @@ TGL2UserCatFm::~TGL2UserCatFm() {
 }
 
 void TGL2UserCatFm::FormCreate(TObject*) {
-    SetWindowLongPtrW(Handle(), GWL_EXSTYLE, GetWindowLongPtrW(Handle(), GWL_EXSTYLE) | WS_EX_TOOLWINDOW);
-    SetClientHeight(ClientHeight() + 1);
-    SetKeyPreview(true);
+    MakeCatalogToolWindow(this);
     FSizes->Items()->Clear();
     FColors->Items()->Clear();
     FList->Items()->Clear();

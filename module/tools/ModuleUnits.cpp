@@ -2,6 +2,8 @@
 
 #include "bridge/CollectorForm.h"
 #include "catalog/GL2LibClass.h"
+#include "catalog/GL2UserCatAddForm.h"
+#include "catalog/GL2UserCatForm.h"
 #include "tools/GL2Vars.h"
 #include "ui/TranslateForm.h"
 
@@ -18,11 +20,13 @@ struct Unit {
     void (*Finalization)();
 };
 
-// In link order: the message table, the catalog, the shape model and bridge, the design state.
+// In link order: the message table, the catalog and its editor, the shape model and bridge, the design state.
 // Each source file with state adds its line here.
 const Unit Units[] = {
     {"TranslateForm", TranslateFormInitialization, TranslateFormFinalization},
     {"GL2LibClass", GL2LibClassInitialization, GL2LibClassFinalization},
+    {"GL2UserCatForm", GL2UserCatFormInitialization, GL2UserCatFormFinalization},
+    {"GL2UserCatAddForm", GL2UserCatAddFormInitialization, GL2UserCatAddFormFinalization},
     {"CollectorForm", CollectorFormInitialization, CollectorFormFinalization},
     {"GL2Vars", GL2VarsInitialization, GL2VarsFinalization},
 };
