@@ -4,6 +4,8 @@
 #include "bridge/IllustratorTLB.h"
 #include "catalog/GL2LibClass.h"
 #include "tools/GL2PreviewForm.h"
+#include "catalog/GL2UserCatAddForm.h"
+#include "catalog/GL2UserCatForm.h"
 #include "tools/GL2Vars.h"
 #include "tools/OffsetCurveFormViewer.h"
 #include "ui/TranslateForm.h"
@@ -29,6 +31,8 @@ const Unit Units[] = {
     {"TranslateForm", TranslateFormInitialization, TranslateFormFinalization},
     {"GL2LibClass", GL2LibClassInitialization, GL2LibClassFinalization},
     {"IllustratorTLB", IllustratorTLBInitialization, IllustratorTLBFinalization},
+    {"GL2UserCatForm", GL2UserCatFormInitialization, GL2UserCatFormFinalization},
+    {"GL2UserCatAddForm", GL2UserCatAddFormInitialization, GL2UserCatAddFormFinalization},
     {"CollectorForm", CollectorFormInitialization, CollectorFormFinalization},
     {"GL2Vars", GL2VarsInitialization, GL2VarsFinalization},
     {"GL2PreviewForm", GL2PreviewFormInitialization, GL2PreviewFormFinalization},
