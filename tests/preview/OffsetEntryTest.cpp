@@ -70,7 +70,8 @@ TEST_P(OffsetEntryTest, IsTheOffsetAndKeepsTheCallersFields) {
 
 INSTANTIATE_TEST_SUITE_P(Distances, OffsetEntryTest,
                          testing::Values(EntryCase{"Inside", -1, 1}, EntryCase{"Outside", 1, 1},
-                                         EntryCase{"Zero", 0, 0}, EntryCase{"InsetBeyondHalfTheWidth", -6, 0}),
+                                         EntryCase{"Zero", 0, 0},
+                                         EntryCase{"InsetBeyondHalfTheWidth", -6, 0}),
                          [](const testing::TestParamInfo<EntryCase>& info) { return info.param.Name; });
 
 TEST(OffsetEntry, InsideOffsetOfASquareIsTheSmallerSquare) {

@@ -82,8 +82,9 @@ TEST_F(PreviewDrawTest, HiddenStonesAndUncheckedEntriesStillCountInTheBox) {
 }
 
 TEST_F(PreviewDrawTest, OutlinesAreDrawnInGreyUnderTheStones) {
-    AddEntry(u"AlongCurve", {StoneList({Stone(0, 0, 0.5, Red), Stone(10, 0, 0.5, Red), Stone(10, 10, 0.5, Red)},
-                                       Outline({{0, 0}, {10, 0}, {10, 10}}))});
+    AddEntry(u"AlongCurve",
+             {StoneList({Stone(0, 0, 0.5, Red), Stone(10, 0, 0.5, Red), Stone(10, 10, 0.5, Red)},
+                        Outline({{0, 0}, {10, 0}, {10, 10}}))});
     const QImage image = Draw(true);
     // Box -0.5 .. 10.5 both ways: 300 / 11 pixels per mm; the bottom edge runs along py(0), between
     // the stones at x = 0 and x = 10.

@@ -31,7 +31,8 @@ void SampleRuns() {
         const double r = 0.8 + 0.5 * (1 + std::sin(2 * a)) / 2;
         ring.push_back(Stone(20 * std::cos(a), 20 * std::sin(a), r, i % 2 ? 0x3C78FF : 0xC8A0FF));
     }
-    for (int i = 0; i <= 72; ++i) circle.push_back({20 * std::cos(2 * pi * i / 72), 20 * std::sin(2 * pi * i / 72)});
+    for (int i = 0; i <= 72; ++i)
+        circle.push_back({20 * std::cos(2 * pi * i / 72), 20 * std::sin(2 * pi * i / 72)});
     TOneShapeData outline = tools::Item({tools::Polyline(circle, true)});
     AddEntry(u"AlongCurve", {StoneList(ring, outline)});
 
