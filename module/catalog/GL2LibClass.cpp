@@ -73,6 +73,9 @@ public:
 
     rtl::UnicodeString String(uint32_t id) const { return win::LoadStringText(FModule, id); }
     rtl::ShortString Text(uint32_t id) const { return rtl::ShortString::FromUnicode(String(id)); }
+    std::vector<uint8_t> Data(const rtl::UnicodeString& name) const {
+        return std::move(win::TResourceStream(FModule, name).Data());
+    }
     // A missing entry or one that is not a number reads as -1.
     int32_t Number(uint32_t id) const { return rtl::StrToIntDef(String(id), -1); }
     // Hexadecimal digits, 0x00BBGGRR; white when the entry is not one.
@@ -565,6 +568,10 @@ void TGlintorLib::SaveToFile() const {
 }
 
 // --- the module's catalog -------------------------------------------------------------------------
+
+std::vector<uint8_t> ReadFactoryResource(const rtl::UnicodeString& name) {
+    return TFactoryLibrary().Data(name);
+}
 
 void GL2LibClassInitialization() {
     // Each step on its own: a catalog that failed to load is still sorted and kept.
