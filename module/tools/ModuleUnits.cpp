@@ -1,6 +1,7 @@
 #include "tools/ModuleUnits.h"
 
 #include "bridge/CollectorForm.h"
+#include "bridge/IllustratorTLB.h"
 #include "catalog/GL2LibClass.h"
 #include "tools/GL2Vars.h"
 #include "ui/TranslateForm.h"
@@ -18,11 +19,14 @@ struct Unit {
     void (*Finalization)();
 };
 
-// In link order: the message table, the catalog, the shape model and bridge, the design state.
+// In link order: the message table, the catalog, the application object, the shape model and
+// collector, the design state. Unload runs backwards, so the collected selection lets go of its
+// document objects before the application object is released.
 // Each source file with state adds its line here.
 const Unit Units[] = {
     {"TranslateForm", TranslateFormInitialization, TranslateFormFinalization},
     {"GL2LibClass", GL2LibClassInitialization, GL2LibClassFinalization},
+    {"IllustratorTLB", IllustratorTLBInitialization, IllustratorTLBFinalization},
     {"CollectorForm", CollectorFormInitialization, CollectorFormFinalization},
     {"GL2Vars", GL2VarsInitialization, GL2VarsFinalization},
 };
