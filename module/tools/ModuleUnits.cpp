@@ -2,6 +2,7 @@
 
 #include "bridge/CollectorForm.h"
 #include "catalog/GL2LibClass.h"
+#include "tools/GL2MainForm.h"
 #include "tools/GL2Vars.h"
 #include "ui/TranslateForm.h"
 
@@ -25,6 +26,7 @@ const Unit Units[] = {
     {"GL2LibClass", GL2LibClassInitialization, GL2LibClassFinalization},
     {"CollectorForm", CollectorFormInitialization, CollectorFormFinalization},
     {"GL2Vars", GL2VarsInitialization, GL2VarsFinalization},
+    {"GL2MainForm", GL2MainFormInitialization, GL2MainFormFinalization},
 };
 constexpr int UnitCount = sizeof(Units) / sizeof(Units[0]);
 
