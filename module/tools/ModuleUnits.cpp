@@ -6,6 +6,7 @@
 #include "tools/GL2PreviewForm.h"
 #include "catalog/GL2UserCatAddForm.h"
 #include "catalog/GL2UserCatForm.h"
+#include "tools/GL2MainForm.h"
 #include "tools/GL2Vars.h"
 #include "tools/OffsetCurveFormViewer.h"
 #include "ui/TranslateForm.h"
@@ -37,6 +38,7 @@ const Unit Units[] = {
     {"GL2Vars", GL2VarsInitialization, GL2VarsFinalization},
     {"GL2PreviewForm", GL2PreviewFormInitialization, GL2PreviewFormFinalization},
     {"OffsetCurveForm", OffsetCurveFormInitialization, OffsetCurveFormFinalization},
+    {"GL2MainForm", GL2MainFormInitialization, GL2MainFormFinalization},
 };
 constexpr int UnitCount = sizeof(Units) / sizeof(Units[0]);
 
