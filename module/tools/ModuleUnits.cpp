@@ -3,7 +3,9 @@
 #include "bridge/CollectorForm.h"
 #include "bridge/IllustratorTLB.h"
 #include "catalog/GL2LibClass.h"
+#include "tools/GL2ModelForm.h"
 #include "tools/GL2PreviewForm.h"
+#include "tools/GL2TextureForm.h"
 #include "tools/GL2Vars.h"
 #include "tools/OffsetCurveFormViewer.h"
 #include "ui/TranslateForm.h"
@@ -31,6 +33,8 @@ const Unit Units[] = {
     {"IllustratorTLB", IllustratorTLBInitialization, IllustratorTLBFinalization},
     {"CollectorForm", CollectorFormInitialization, CollectorFormFinalization},
     {"GL2Vars", GL2VarsInitialization, GL2VarsFinalization},
+    {"GL2ModelForm", GL2ModelFormInitialization, GL2ModelFormFinalization},
+    {"GL2TextureForm", GL2TextureFormInitialization, GL2TextureFormFinalization},
     {"GL2PreviewForm", GL2PreviewFormInitialization, GL2PreviewFormFinalization},
     {"OffsetCurveForm", OffsetCurveFormInitialization, OffsetCurveFormFinalization},
 };
