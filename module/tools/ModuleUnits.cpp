@@ -3,6 +3,8 @@
 #include "bridge/CollectorForm.h"
 #include "bridge/IllustratorTLB.h"
 #include "catalog/GL2LibClass.h"
+#include "tools/GL2FEditForm.h"
+#include "tools/GL2StatForm.h"
 #include "tools/GL2Vars.h"
 #include "ui/TranslateForm.h"
 
@@ -29,6 +31,8 @@ const Unit Units[] = {
     {"IllustratorTLB", IllustratorTLBInitialization, IllustratorTLBFinalization},
     {"CollectorForm", CollectorFormInitialization, CollectorFormFinalization},
     {"GL2Vars", GL2VarsInitialization, GL2VarsFinalization},
+    {"GL2FEditForm", GL2FEditFormInitialization, GL2FEditFormFinalization},
+    {"GL2StatForm", GL2StatFormInitialization, GL2StatFormFinalization},
 };
 constexpr int UnitCount = sizeof(Units) / sizeof(Units[0]);
 
