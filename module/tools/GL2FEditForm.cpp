@@ -254,12 +254,18 @@ bool SameZOrder(const ole::OleVariant& guide, const ole::OleVariant& item) {
     }
 }
 
-// Align stones (mode 10).
-void AlignStonesWorker() {
+// The guide of align and select under: the one selected item with its lengths and points,
+// flattened; ShapeData.Shape[0].
+bool CollectGuide() {
     SetCollectorOptions(false, true, true, false, false);
     RunCollector(1);
     FlattenShapes(5, 0.001);
-    if (ShapeData.count < 1 || ShapeData.Shape.empty()) return;
+    return ShapeData.count >= 1 && !ShapeData.Shape.empty();
+}
+
+// Align stones (mode 10).
+void AlignStonesWorker() {
+    if (!CollectGuide()) return;
     const TOneShapeData& guide = ShapeData.Shape[0];
     const TBoundRect bounds = ShapeData.BoundBox;
 
@@ -319,10 +325,7 @@ void AlignStonesWorker() {
 
 // Select stones under a shape (mode 9).
 void SelectStonesUnderWorker() {
-    SetCollectorOptions(false, true, true, false, false);
-    RunCollector(1);
-    FlattenShapes(5, 0.001);
-    if (ShapeData.count < 1 || ShapeData.Shape.empty()) return;
+    if (!CollectGuide()) return;
     const TOneShapeData& guide = ShapeData.Shape[0];
     const TBoundRect bounds = ShapeData.BoundBox;
     const int32_t subpaths = std::min<int32_t>(guide.SbpCount, static_cast<int32_t>(guide.Sbp.size()));

@@ -11,13 +11,6 @@
 namespace {
 
 using namespace edittest;
-using illustrator::TPathPoint;
-
-constexpr double P = 0.3527777777777778; // mm per point
-
-TPathPoint At(double xmm, double ymm) {
-    return TPathPoint::Corner({xmm / P, ymm / P});
-}
 
 class Connect : public EditTest {
 protected:
@@ -34,16 +27,16 @@ protected:
 
 TEST_F(Connect, RowBetweenTwoStonesGoesToThePreview) {
     Stone(10, 10, 2, Tag(Small));
-    Stone(20, 10, 4, Tag(Large, 1));
+    Stone(30, 10, 4, Tag(Large, 1));
     ConnectStones(0.5);
     // From 1 + 0.5 + 1.5 right of the first centre to 2 + 0.5 + 1.5 left of the second.
     ASSERT_EQ(PreviewList.Count, 1);
     EXPECT_EQ(PreviewList.List[0].Caption, u"Connect stones");
     ASSERT_EQ(StonesList.count, 1);
     const TAllStonesToDraw& row = StonesList.StonesItem[0];
-    ASSERT_GE(row.count, 1);
+    ASSERT_GE(row.count, 3);
     EXPECT_NEAR(row.Stone[0].x, 13, 1e-6);
-    EXPECT_NEAR(row.Stone[row.count - 1].x, 16, 1e-6);
+    EXPECT_NEAR(row.Stone[row.count - 1].x, 26, 1e-6);
     for (int32_t k = 0; k < row.count; ++k) {
         EXPECT_NEAR(row.Stone[k].y, 10, 1e-6);
         EXPECT_EQ(row.Stone[k].ID, Filter);

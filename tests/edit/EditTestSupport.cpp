@@ -1,8 +1,9 @@
 #include "EditTestSupport.h"
 
+#include "ToolFixtures.h"
+
 #include "bridge/IllustratorTLB.h"
 #include "catalog/GL2LibClass.h"
-#include "common/TestRoot.h"
 #include "illustrator/Document.h"
 #include "tools/GL2FEditForm.h"
 #include "ui/KespDialogs.h"
@@ -18,21 +19,14 @@ namespace edittest {
 
 void EditTest::SetUp() {
     DocumentTest::SetUp();
-    // The catalog sorts only while the factory catalog library is there; any file will do.
-    kesptest::WriteNativeFile(kesptest::CaseRoot() + "/lib/GL64.dll", "");
     GL2VarsInitialization();
     GL2FEditFormInitialization();
     GL2StatFormInitialization();
-    StonesLib = new TGlintorLib();
-    TOneSeries series;
-    series.ID = 1;
-    series.Name = rtl::ShortString("Main");
-    StonesLib->AddSeries(series);
+    tools::MakeTestCatalog();
 }
 
 void EditTest::TearDown() {
-    delete StonesLib;
-    StonesLib = nullptr;
+    tools::FreeTestCatalog();
     GL2StatFormFinalization();
     GL2FEditFormFinalization();
     GL2VarsFinalization();
@@ -40,28 +34,7 @@ void EditTest::TearDown() {
 }
 
 int32_t EditTest::AddCatalogStone(double d, int32_t color, double price) {
-    const int32_t id = FNextID++;
-    TOneSize size;
-    size.ID = id;
-    size.SeriesID = 1;
-    size.D = d;
-    size.Name = rtl::ShortString("SS" + std::to_string(id));
-    StonesLib->AddSize(size);
-    TOneColor c;
-    c.ID = id;
-    c.SeriesID = 1;
-    c.Color = color;
-    c.Name = rtl::ShortString("Colour " + std::to_string(id));
-    StonesLib->AddColor(c);
-    TOneStone stone;
-    stone.ID = 100 + id;
-    stone.SeriesID = 1;
-    stone.SizesID = id;
-    stone.ColorsID = id;
-    stone.Price = price;
-    StonesLib->AddStone(stone);
-    StonesLib->SortCatalog();
-    return stone.ID;
+    return tools::AddCatalogStone(FNextID++, d, color, price);
 }
 
 std::shared_ptr<illustrator::TPageItem> EditTest::Stone(double x, double y, double d, const std::u16string& name,
@@ -79,18 +52,11 @@ std::u16string EditTest::Tag(int32_t stoneId, int32_t flags) {
 }
 
 void EditTest::ChooseStones(const std::vector<int32_t>& stoneIDs) {
-    StoneFilter = TFilterStones();
-    for (int32_t id : stoneIDs) {
-        TFilterOneStone s;
-        s.ID = id;
-        s.D = StonesLib->GetSizeByStoneID(id).D;
-        s.R = s.D / 2;
-        s.Color = StonesLib->GetColorByStoneID(id).Color;
-        StoneFilter.Stone.push_back(s);
-    }
-    std::stable_sort(StoneFilter.Stone.begin(), StoneFilter.Stone.end(),
-                     [](const TFilterOneStone& a, const TFilterOneStone& b) { return a.D < b.D; });
-    StoneFilter.Count = static_cast<int32_t>(StoneFilter.Stone.size());
+    tools::ChooseFilterStones(stoneIDs);
+}
+
+illustrator::TPathPoint At(double xmm, double ymm) {
+    return illustrator::TPathPoint::Corner({xmm / MMPerPoint, ymm / MMPerPoint});
 }
 
 std::pair<double, double> EditTest::CentreMM(const illustrator::TPageItem& item) {

@@ -54,6 +54,9 @@ template <class T> std::function<bool(vcl::TForm*)> IsA() {
     return [](vcl::TForm* f) { return dynamic_cast<T*>(f) != nullptr; };
 }
 
+// A corner point at (x, y) mm.
+illustrator::TPathPoint At(double xmm, double ymm);
+
 // A step of a ModalHelper for the module's message dialog: checks its text and presses OK.
 kesptest::ModalHelper::Action ExpectMessage(const std::u16string& text);
 

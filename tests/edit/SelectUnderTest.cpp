@@ -7,13 +7,6 @@
 namespace {
 
 using namespace edittest;
-using illustrator::TPathPoint;
-
-constexpr double P = 0.3527777777777778; // mm per point
-
-TPathPoint At(double xmm, double ymm) {
-    return TPathPoint::Corner({xmm / P, ymm / P});
-}
 
 class SelectUnder : public EditTest {
 protected:
