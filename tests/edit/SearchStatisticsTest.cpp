@@ -1,10 +1,15 @@
 // Selection by tag and the statistics window, run from the selection window on stand-in documents.
 #include "EditTestSupport.h"
 
+#include "catalog/GL2LibClass.h"
 #include "illustrator/Document.h"
 #include "tools/GL2FSelForm.h"
 #include "tools/GL2StatForm.h"
 #include "tools/GL2StatFormWindow.h"
+#include "tools/GL2Vars.h"
+#include "rtl/IniFiles.h"
+
+#include <QApplication>
 
 namespace {
 
@@ -85,6 +90,60 @@ TEST_F(Search, StatisticsWindowShowsTheRowsAndTotals) {
     EXPECT_EQ(rows[2], u"3|Main|SS2|Colour 2|1.25|3");
     // Cost 2 * 0.5 + 3 * 1.25, no surcharge, labour or design price by default.
     EXPECT_EQ(totals, u"6\r4.75\r4.75");
+}
+
+} // namespace
+
+namespace {
+
+using namespace edittest;
+
+TEST_F(Search, StatisticsPriceEditMarkUpAndSavedOptions) {
+    for (int k = 0; k < 2; ++k) Stone(10 + 5 * k, 20, 2, Tag(A));
+    std::u16string edited, doubled;
+    double catalogPrice = -1;
+    WhenOnTop window(IsA<TGL2StatFm>(), [&](QWidget* w) {
+        auto* form = dynamic_cast<TGL2StatFm*>(kesptest::AsForm(w));
+        form->ListView1->SetRowSelected(0, true);
+        form->ListView1->OnDblClick(form->ListView1);
+        EXPECT_TRUE(form->Panel1->Visible());
+        EXPECT_FALSE(form->PageControl1->Enabled());
+        EXPECT_EQ(form->LPrice->Value(), 0.5);
+        form->LPrice->SetValue(20000); // held at the control's maximum
+        form->LPrice->SetValue(2);
+        form->Button3->Click();
+        EXPECT_FALSE(form->Panel1->Visible());
+        edited = form->Label2->Caption();
+        form->MarkUp->SetValue(100);
+        form->Button2->Click();
+        doubled = form->Label2->Caption();
+        catalogPrice = StonesLib->GetStonebyID(A).Price;
+        kesptest::PressKey(w, Qt::Key_Escape);
+    });
+    SearchStones(SearchStatistics);
+    ASSERT_TRUE(window.Done());
+    EXPECT_EQ(edited, u"2\r4\r4");
+    EXPECT_EQ(doubled, u"2\r8\r8");
+    EXPECT_EQ(catalogPrice, 0.5) << "the catalog keeps its price";
+    EXPECT_EQ(StatRows[0].Price, 2);
+    rtl::TIniFile conf(ConfFileName);
+    EXPECT_FALSE(conf.ReadString(u"Statistics", u"MarkUp", u"").empty());
+}
+
+TEST_F(Search, StatisticsOfASelectionWithoutStones) {
+    Stone(10, 10, 2, u"Path");
+    std::u16string totals;
+    int32_t rows = -1;
+    WhenOnTop window(IsA<TGL2StatFm>(), [&](QWidget* w) {
+        auto* form = dynamic_cast<TGL2StatFm*>(kesptest::AsForm(w));
+        totals = form->Label2->Caption();
+        rows = form->ListView1->Items()->Count();
+        kesptest::PressButton(w, "OK");
+    });
+    SearchStones(SearchStatistics);
+    ASSERT_TRUE(window.Done());
+    EXPECT_EQ(rows, 0);
+    EXPECT_EQ(totals, u"0\r0\r0");
 }
 
 } // namespace
