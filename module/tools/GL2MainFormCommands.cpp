@@ -2,13 +2,29 @@
 // click and context menu, and the toolbar.
 #include "tools/GL2MainForm.h"
 
+#include "tools/GL2FEditForm.h"
+#include "tools/GL2FSelForm.h"
 #include "tools/GL2MainFormTools.h"
 
 using rtl::UnicodeString;
 using namespace vcl;
 
 // Connected as the tools come: an empty entry makes its command do nothing.
-constinit const TGL2MainToolEntries GL2MainToolsDefault = {};
+constinit const TGL2MainToolEntries GL2MainToolsDefault = [] {
+    TGL2MainToolEntries e{};
+    e.ConvertToStones = ConvertToStones;
+    e.ConvertToPrimitives = ConvertToPrimitives;
+    e.RemoveIntersections = RemoveIntersections;
+    e.ConnectStones = ConnectStones;
+    e.AlignStones = AlignStones;
+    e.ReplaceStones = ReplaceStones;
+    e.ReplaceStoneColor = ReplaceStoneColor;
+    e.ReplaceStoneSize = ReplaceStoneSize;
+    e.SelectStonesUnder = SelectStonesUnder;
+    e.SearchStones = SearchStones;
+    e.PlaceOneStone = PlaceOneStone;
+    return e;
+}();
 constinit TGL2MainToolEntries GL2MainTools = {};
 
 void TGL2MainFm::ACF_StoneOnLineClick(TObject*) {

@@ -3,6 +3,9 @@
 #include "bridge/CollectorForm.h"
 #include "bridge/IllustratorTLB.h"
 #include "catalog/GL2LibClass.h"
+#include "tools/GL2FEditForm.h"
+#include "tools/GL2StatForm.h"
+#include "tools/GL2PreviewForm.h"
 #include "catalog/GL2UserCatAddForm.h"
 #include "catalog/GL2UserCatForm.h"
 #include "tools/GL2MainForm.h"
@@ -40,6 +43,8 @@ const Unit Units[] = {
     {"GL2Vars", GL2VarsInitialization, GL2VarsFinalization},
     {"GL2ModelForm", GL2ModelFormInitialization, GL2ModelFormFinalization},
     {"GL2TextureForm", GL2TextureFormInitialization, GL2TextureFormFinalization},
+    {"GL2FEditForm", GL2FEditFormInitialization, GL2FEditFormFinalization},
+    {"GL2StatForm", GL2StatFormInitialization, GL2StatFormFinalization},
     {"GL2PreviewForm", GL2PreviewFormInitialization, GL2PreviewFormFinalization},
     {"OffsetCurveForm", OffsetCurveFormInitialization, OffsetCurveFormFinalization},
     {"GL2MainForm", GL2MainFormInitialization, GL2MainFormFinalization},
