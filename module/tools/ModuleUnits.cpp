@@ -36,9 +36,9 @@ struct Unit {
 const Unit Units[] = {
     {"TranslateForm", TranslateFormInitialization, TranslateFormFinalization},
     {"GL2LibClass", GL2LibClassInitialization, GL2LibClassFinalization},
-    {"IllustratorTLB", IllustratorTLBInitialization, IllustratorTLBFinalization},
     {"GL2UserCatForm", GL2UserCatFormInitialization, GL2UserCatFormFinalization},
     {"GL2UserCatAddForm", GL2UserCatAddFormInitialization, GL2UserCatAddFormFinalization},
+    {"IllustratorTLB", IllustratorTLBInitialization, IllustratorTLBFinalization},
     {"CollectorForm", CollectorFormInitialization, CollectorFormFinalization},
     {"GL2Vars", GL2VarsInitialization, GL2VarsFinalization},
     {"GL2ModelForm", GL2ModelFormInitialization, GL2ModelFormFinalization},
