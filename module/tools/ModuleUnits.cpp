@@ -7,6 +7,7 @@
 #include "catalog/GL2UserCatAddForm.h"
 #include "catalog/GL2UserCatForm.h"
 #include "tools/GL2MainForm.h"
+#include "tools/GL2ReplaceForm.h"
 #include "tools/GL2Vars.h"
 #include "tools/OffsetCurveFormViewer.h"
 #include "ui/TranslateForm.h"
@@ -31,13 +32,14 @@ struct Unit {
 const Unit Units[] = {
     {"TranslateForm", TranslateFormInitialization, TranslateFormFinalization},
     {"GL2LibClass", GL2LibClassInitialization, GL2LibClassFinalization},
-    {"IllustratorTLB", IllustratorTLBInitialization, IllustratorTLBFinalization},
     {"GL2UserCatForm", GL2UserCatFormInitialization, GL2UserCatFormFinalization},
     {"GL2UserCatAddForm", GL2UserCatAddFormInitialization, GL2UserCatAddFormFinalization},
+    {"IllustratorTLB", IllustratorTLBInitialization, IllustratorTLBFinalization},
     {"CollectorForm", CollectorFormInitialization, CollectorFormFinalization},
     {"GL2Vars", GL2VarsInitialization, GL2VarsFinalization},
     {"GL2PreviewForm", GL2PreviewFormInitialization, GL2PreviewFormFinalization},
     {"OffsetCurveForm", OffsetCurveFormInitialization, OffsetCurveFormFinalization},
+    {"GL2ReplaceForm", GL2ReplaceFormInitialization, GL2ReplaceFormFinalization},
     {"GL2MainForm", GL2MainFormInitialization, GL2MainFormFinalization},
 };
 constexpr int UnitCount = sizeof(Units) / sizeof(Units[0]);
