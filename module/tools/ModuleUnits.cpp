@@ -12,6 +12,7 @@
 #include "tools/GL2ModelForm.h"
 #include "tools/GL2PreviewForm.h"
 #include "tools/GL2TextureForm.h"
+#include "tools/GL2ReplaceForm.h"
 #include "tools/GL2Vars.h"
 #include "tools/OffsetCurveFormViewer.h"
 #include "ui/TranslateForm.h"
@@ -47,6 +48,7 @@ const Unit Units[] = {
     {"GL2StatForm", GL2StatFormInitialization, GL2StatFormFinalization},
     {"GL2PreviewForm", GL2PreviewFormInitialization, GL2PreviewFormFinalization},
     {"OffsetCurveForm", OffsetCurveFormInitialization, OffsetCurveFormFinalization},
+    {"GL2ReplaceForm", GL2ReplaceFormInitialization, GL2ReplaceFormFinalization},
     {"GL2MainForm", GL2MainFormInitialization, GL2MainFormFinalization},
 };
 constexpr int UnitCount = sizeof(Units) / sizeof(Units[0]);
