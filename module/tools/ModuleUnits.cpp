@@ -2,6 +2,7 @@
 
 #include "bridge/CollectorForm.h"
 #include "catalog/GL2LibClass.h"
+#include "tools/GL2FBMPForm.h"
 #include "tools/GL2PreviewForm.h"
 #include "tools/GL2Vars.h"
 #include "tools/OffsetCurveFormViewer.h"
@@ -21,15 +22,16 @@ struct Unit {
 };
 
 // In link order: the message table, the catalog, the shape model and bridge, the design state, the
-// preview window, the offset viewer.
+// offset viewer, the picture tool, the preview window.
 // Each source file with state adds its line here.
 const Unit Units[] = {
     {"TranslateForm", TranslateFormInitialization, TranslateFormFinalization},
     {"GL2LibClass", GL2LibClassInitialization, GL2LibClassFinalization},
     {"CollectorForm", CollectorFormInitialization, CollectorFormFinalization},
     {"GL2Vars", GL2VarsInitialization, GL2VarsFinalization},
-    {"GL2PreviewForm", GL2PreviewFormInitialization, GL2PreviewFormFinalization},
     {"OffsetCurveForm", OffsetCurveFormInitialization, OffsetCurveFormFinalization},
+    {"GL2FBMPForm", GL2FBMPFormInitialization, GL2FBMPFormFinalization},
+    {"GL2PreviewForm", GL2PreviewFormInitialization, GL2PreviewFormFinalization},
 };
 constexpr int UnitCount = sizeof(Units) / sizeof(Units[0]);
 
