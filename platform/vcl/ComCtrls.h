@@ -154,6 +154,9 @@ private:
     TTreeNode(TTreeNodes* owner, TTreeNode* parent, QTreeWidgetItem* item);
     ~TTreeNode();
     void UpdateIcon();
+    // Unlinks the node and its descendants from their Qt items, so that the signals Qt sends while
+    // the items go away find no node.
+    void Detach();
     TTreeNodes* FOwner;
     TTreeNode* FParent;
     QTreeWidgetItem* FItem;
@@ -340,8 +343,12 @@ public:
     void SetRowSelect(bool value) { FRowSelect = value; }
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool value) { FReadOnly = value; }
+    // Lines between the cells of the report view.
     bool GridLines() const { return FGridLines; }
-    void SetGridLines(bool value) { FGridLines = value; }
+    void SetGridLines(bool value);
+    // The row under the mouse is highlighted.
+    bool HotTrack() const { return FHotTrack; }
+    void SetHotTrack(bool value);
     bool Checkboxes() const { return FCheckboxes; }
     void SetCheckboxes(bool value);
     bool HideSelection() const { return FHideSelection; }
@@ -378,6 +385,8 @@ protected:
     friend class ListViewModel;
     void Resized() override;
     bool WantsFocus() const override { return true; }
+    // The views click once they have handled the release (see ComCtrls.cpp).
+    bool ClicksByMouse() const override { return false; }
     QWidget* FocusWidget() override;
     void ModelReset();
     void RowChanged(int32_t row);
@@ -397,6 +406,7 @@ private:
     bool FRowSelect = false;
     bool FReadOnly = false;
     bool FGridLines = false;
+    bool FHotTrack = false;
     bool FCheckboxes = false;
     bool FHideSelection = true;
     TImageList* FSmallImages = nullptr;
