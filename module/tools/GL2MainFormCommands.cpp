@@ -4,7 +4,9 @@
 
 #include "tools/GL2FEditForm.h"
 #include "tools/GL2FSelForm.h"
+#include "tools/GL2FBMPForm.h"
 #include "tools/GL2MainFormTools.h"
+#include "tools/GL2PreviewForm.h"
 
 using rtl::UnicodeString;
 using namespace vcl;
@@ -25,6 +27,11 @@ constinit const TGL2MainToolEntries GL2MainToolsDefault = [] {
     e.PlaceOneStone = PlaceOneStone;
     return e;
 }();
+constinit const TGL2MainToolEntries GL2MainToolsDefault = {
+    .ShowPreview = ShowPreview,
+    .OpenImageFill = OpenImageFill,
+    .PictureWindowOpen = [] { return PictureWindowOpen; },
+};
 constinit TGL2MainToolEntries GL2MainTools = {};
 
 void TGL2MainFm::ACF_StoneOnLineClick(TObject*) {

@@ -5,6 +5,7 @@
 #include "catalog/GL2LibClass.h"
 #include "tools/GL2FEditForm.h"
 #include "tools/GL2StatForm.h"
+#include "tools/GL2FBMPForm.h"
 #include "tools/GL2PreviewForm.h"
 #include "catalog/GL2UserCatAddForm.h"
 #include "catalog/GL2UserCatForm.h"
@@ -49,6 +50,7 @@ const Unit Units[] = {
     {"GL2PreviewForm", GL2PreviewFormInitialization, GL2PreviewFormFinalization},
     {"OffsetCurveForm", OffsetCurveFormInitialization, OffsetCurveFormFinalization},
     {"GL2ReplaceForm", GL2ReplaceFormInitialization, GL2ReplaceFormFinalization},
+    {"GL2FBMPForm", GL2FBMPFormInitialization, GL2FBMPFormFinalization},
     {"GL2MainForm", GL2MainFormInitialization, GL2MainFormFinalization},
 };
 constexpr int UnitCount = sizeof(Units) / sizeof(Units[0]);

@@ -225,7 +225,10 @@ void TControl::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AH
         Resized();
         if (!Destroying()) Fire(OnResize, this);
     }
-    if (FParent && FAlign != alNone) FParent->RealignControls();
+    if (FParent && FAlign != alNone)
+        FParent->RealignControls();
+    else if (FParent)
+        FParent->ChildBoundsChanged(this);
 }
 
 TPoint TControl::ClientToScreen(TPoint p) const {
