@@ -176,6 +176,7 @@ void THostWindow::Refresh() {
     if (FHost.Recording()) status += "  [recording]";
     setWindowTitle(title);
     FStatus->setText(status);
+    UpdateMenus();
     FCanvas->update();
 }
 

@@ -1,0 +1,28 @@
+// The plug-in with the rhinestone module library of the build: loaded at start-up from the kesp
+// folder, called from its menu item, and really unloaded at shut-down.
+#include "HostTestSupport.h"
+
+namespace {
+
+using namespace hosttest;
+
+using RealModuleTest = HostTest;
+
+TEST_F(RealModuleTest, IsLoadedCalledAndReallyUnloaded) {
+    kesptest::InstallFactoryCatalog();
+    InstallModule(kesptest::StageRoot() + "/KespAICS6_Glintor.dll");
+    const std::string module = kesptest::CaseRoot() + "/KespAICS6_Glintor.dll";
+    Start();
+    ASSERT_TRUE(host->Plugins().front()->Started);
+    EXPECT_TRUE(Mapped(module));
+    ASSERT_TRUE(window->OpenFile(Sample(), true));
+    EXPECT_EQ(host->GroupTexts("KespGroup"), std::vector<std::string>{"Glintor"});
+    QAction* glintor = window->FindAction({"Effect", "Kesp", "Glintor"});
+    ASSERT_NE(glintor, nullptr);
+    glintor->trigger();
+    host->ShutdownPlugins();
+    EXPECT_FALSE(Mapped(module));
+    EXPECT_FALSE(Mapped(HUBRO_TOOL_PATH));
+}
+
+} // namespace
