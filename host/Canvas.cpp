@@ -16,7 +16,8 @@ namespace {
 QColor ToQColor(const illustrator::TColorValue& c) {
     double r = 0, g = 0, b = 0;
     c.ToRGB(r, g, b);
-    return QColor::fromRgbF(std::clamp(r / 255, 0.0, 1.0), std::clamp(g / 255, 0.0, 1.0), std::clamp(b / 255, 0.0, 1.0));
+    return QColor::fromRgbF(std::clamp(r / 255, 0.0, 1.0), std::clamp(g / 255, 0.0, 1.0),
+                            std::clamp(b / 255, 0.0, 1.0));
 }
 
 bool Visible(const TPageItem& item) {
@@ -90,7 +91,8 @@ QPainterPath Outline(const TPageItem& item, const TCanvas& canvas) {
 
 // The paint of a compound path is its first path's.
 const TPageItem& Painter(const TPageItem& item) {
-    if (item.Kind == illustrator::TItemKind::CompoundPath && !item.Members().empty()) return *item.Members().front();
+    if (item.Kind == illustrator::TItemKind::CompoundPath && !item.Members().empty())
+        return *item.Members().front();
     return item;
 }
 
@@ -103,13 +105,15 @@ void TCanvas::paintEvent(QPaintEvent*) {
     auto doc = FApplication->ActiveDocument();
     if (!doc) return;
     for (const auto& board : doc->Artboards) {
-        const QRectF r(ToWidget({board.Rect.Left, board.Rect.Top}), ToWidget({board.Rect.Right, board.Rect.Bottom}));
+        const QRectF r(ToWidget({board.Rect.Left, board.Rect.Top}),
+                       ToWidget({board.Rect.Right, board.Rect.Bottom}));
         painter.fillRect(r.translated(3, 3), QColor(0, 0, 0, 60));
         painter.fillRect(r, Qt::white);
     }
     for (const auto& item : doc->AllItems()) {
         if (!Visible(*item)) continue;
-        if (item->IsPath() && item->Parent() && item->Parent()->Kind == illustrator::TItemKind::CompoundPath) continue;
+        if (item->IsPath() && item->Parent() && item->Parent()->Kind == illustrator::TItemKind::CompoundPath)
+            continue;
         if (!item->IsPath() && item->Kind != illustrator::TItemKind::CompoundPath) {
             if (!item->IsContainer() && !item->Box.Empty) {
                 painter.setPen(QPen(QColor(150, 150, 150), 1, Qt::DashLine));
@@ -189,8 +193,8 @@ void TCanvas::SelectInBand(QPointF from, QPointF to, bool extend) {
     if (!doc) return;
     if (!extend) doc->DeselectAll();
     const illustrator::TPointD a = ToDocument(from), b = ToDocument(to);
-    const illustrator::TRectD band =
-        illustrator::TRectD::Of(std::min(a.X, b.X), std::max(a.Y, b.Y), std::max(a.X, b.X), std::min(a.Y, b.Y));
+    const illustrator::TRectD band = illustrator::TRectD::Of(std::min(a.X, b.X), std::max(a.Y, b.Y),
+                                                             std::max(a.X, b.X), std::min(a.Y, b.Y));
     for (const auto& layer : doc->Layers()) {
         if (!layer->Visible || layer->Locked) continue;
         for (const auto& item : layer->Items()) {

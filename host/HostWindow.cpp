@@ -94,7 +94,9 @@ THostWindow::THostWindow(TSdkHost& host) : FHost(host) {
 
     FHost.OnMenusChanged = [this] { QTimer::singleShot(0, this, &THostWindow::RebuildMenus); };
     FHost.OnDocumentChanged = [this] { Refresh(); };
-    FHost.OnPanelEventsPending = [this] { QTimer::singleShot(0, this, [this] { FHost.DeliverPanelEvents(); }); };
+    FHost.OnPanelEventsPending = [this] {
+        QTimer::singleShot(0, this, [this] { FHost.DeliverPanelEvents(); });
+    };
     FHost.OnAlert = [this](const std::string& title, const std::string& text) {
         QMessageBox::information(this, Q(title), Q(text));
     };
@@ -167,7 +169,8 @@ void THostWindow::Refresh() {
     QString status = "No document";
     if (doc) {
         const std::string native = doc->FilePath.empty() ? std::string() : win::ToNativePath(doc->FilePath);
-        const QString name = native.empty() ? QString("Untitled") : Q(std::filesystem::path(native).filename().string());
+        const QString name =
+            native.empty() ? QString("Untitled") : Q(std::filesystem::path(native).filename().string());
         title = name + " - kesp-host";
         int32_t items = 0;
         for (const auto& layer : doc->Layers()) items += static_cast<int32_t>(layer->Items().size());
@@ -187,23 +190,28 @@ bool THostWindow::OpenFile(const std::string& nativePath, bool quiet) {
         Refresh();
         return true;
     } catch (const std::exception& e) {
-        if (!quiet) QMessageBox::warning(this, "kesp-host", QString("Cannot open %1:\n%2").arg(Q(nativePath), e.what()));
+        if (!quiet)
+            QMessageBox::warning(this, "kesp-host",
+                                 QString("Cannot open %1:\n%2").arg(Q(nativePath), e.what()));
         return false;
     }
 }
 
 void THostWindow::OpenDialog() {
-    const QString file = QFileDialog::getOpenFileName(this, "Open", QString(), "Drawings (*.svg *.ai);;All files (*)");
+    const QString file =
+        QFileDialog::getOpenFileName(this, "Open", QString(), "Drawings (*.svg *.ai);;All files (*)");
     if (!file.isEmpty()) OpenFile(file.toStdString());
 }
 
 void THostWindow::SaveDialog() {
     auto doc = FHost.Document();
     if (!doc) return;
-    const QString file = QFileDialog::getSaveFileName(this, "Save As", QString(), "SVG (*.svg);;Illustrator 8 (*.ai)");
+    const QString file =
+        QFileDialog::getSaveFileName(this, "Save As", QString(), "SVG (*.svg);;Illustrator 8 (*.ai)");
     if (file.isEmpty()) return;
     try {
-        FHost.Application()->SaveAs(*doc, win::ToWindowsPath(std::filesystem::absolute(file.toStdString()).string()));
+        FHost.Application()->SaveAs(
+            *doc, win::ToWindowsPath(std::filesystem::absolute(file.toStdString()).string()));
         Refresh();
     } catch (const std::exception& e) {
         QMessageBox::warning(this, "kesp-host", QString("Cannot save:\n%1").arg(e.what()));

@@ -8,10 +8,12 @@
 
 namespace kesphost {
 
-TSdkHost::TSdkHost(std::shared_ptr<illustrator::TApplication> application) : FApplication(std::move(application)) {
+TSdkHost::TSdkHost(std::shared_ptr<illustrator::TApplication> application)
+    : FApplication(std::move(application)) {
     FCurrent = this;
     // The host's own groups, which plug-ins place their items in.
-    for (const char* name : {kEffectsMenuGroup, kFilterMenuGroup, kAboutMenuGroup}) AddGroup(name, 0, nullptr);
+    for (const char* name : {kEffectsMenuGroup, kFilterMenuGroup, kAboutMenuGroup})
+        AddGroup(name, 0, nullptr);
 }
 
 TSdkHost::~TSdkHost() {
@@ -47,7 +49,8 @@ int32_t TSdkHost::LoadPluginFolder(const std::string& nativeFolder) {
     std::error_code ec;
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(nativeFolder, ec))
-        if (entry.is_regular_file() && entry.path().extension() == ".aip") files.push_back(entry.path().string());
+        if (entry.is_regular_file() && entry.path().extension() == ".aip")
+            files.push_back(entry.path().string());
     std::sort(files.begin(), files.end());
     int32_t loaded = 0;
     for (const std::string& f : files) loaded += LoadPlugin(f) ? 1 : 0;

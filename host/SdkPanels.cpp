@@ -63,7 +63,7 @@ struct TPanelImpl {
 };
 
 extern const PlugPlugSuite gHostPlugPlugSuite = {TPanelImpl::LoadExtension, TPanelImpl::UnloadExtension,
-                                                 TPanelImpl::AddEventListener, TPanelImpl::RemoveEventListener,
-                                                 TPanelImpl::DispatchEvent};
+                                                 TPanelImpl::AddEventListener,
+                                                 TPanelImpl::RemoveEventListener, TPanelImpl::DispatchEvent};
 
 } // namespace kesphost

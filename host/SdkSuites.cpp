@@ -103,8 +103,8 @@ struct TSuiteImpl {
     }
 
     // --- menus ---------------------------------------------------------------------------------
-    static ASErr AddMenuItemZString(SPPluginRef plugin, const char* key, const char* groupName, const char* text,
-                                    int32_t options, AIMenuItemHandle* out) {
+    static ASErr AddMenuItemZString(SPPluginRef plugin, const char* key, const char* groupName,
+                                    const char* text, int32_t options, AIMenuItemHandle* out) {
         TSdkHost* h = H();
         if (!h || !groupName || !text) return kBadParameterErr;
         TMenuGroup* group = h->FindGroup(groupName);
@@ -129,7 +129,8 @@ struct TSuiteImpl {
         if (out) *out = reinterpret_cast<AIMenuGroup>(g);
         return kNoErr;
     }
-    static ASErr AddMenuGroupAsSubMenu(const char* name, int32_t options, AIMenuItemHandle handle, AIMenuGroup* out) {
+    static ASErr AddMenuGroupAsSubMenu(const char* name, int32_t options, AIMenuItemHandle handle,
+                                       AIMenuGroup* out) {
         TSdkHost* h = H();
         TMenuItem* item = ItemOf(handle);
         if (!h || !name || !item || item->SubMenu) return kBadParameterErr;
@@ -157,8 +158,8 @@ struct TSuiteImpl {
         *name = g->Name.c_str();
         return kNoErr;
     }
-    static ASErr UpdateMenuItemAutomatically(AIMenuItemHandle handle, int32_t action, int32_t a, int32_t b, int32_t c,
-                                             int32_t d, int32_t ifTrue, int32_t ifNotTrue) {
+    static ASErr UpdateMenuItemAutomatically(AIMenuItemHandle handle, int32_t action, int32_t a, int32_t b,
+                                             int32_t c, int32_t d, int32_t ifTrue, int32_t ifNotTrue) {
         TMenuItem* item = ItemOf(handle);
         if (!item) return kBadParameterErr;
         item->AutoUpdate = true;
@@ -181,8 +182,8 @@ struct TSuiteImpl {
     }
 
     // --- filters -------------------------------------------------------------------------------
-    static ASErr AddFilter(SPPluginRef plugin, const char* name, const PlatformAddFilterData* data, int32_t options,
-                           AIFilterHandle* out) {
+    static ASErr AddFilter(SPPluginRef plugin, const char* name, const PlatformAddFilterData* data,
+                           int32_t options, AIFilterHandle* out) {
         TSdkHost* h = H();
         if (!h || !name || !data || !data->category || !data->title) return kBadParameterErr;
         if (h->FindFilter(name)) return kNameInUseErr;
@@ -190,10 +191,11 @@ struct TSuiteImpl {
         const std::string categoryGroup = std::string("Filter:") + data->category;
         if (!h->FindGroup(categoryGroup)) {
             AIMenuItemHandle categoryItem = nullptr;
-            if (ASErr err = AddMenuItemZString(nullptr, categoryGroup.c_str(), kFilterMenuGroup, data->category, 0,
-                                               &categoryItem))
+            if (ASErr err = AddMenuItemZString(nullptr, categoryGroup.c_str(), kFilterMenuGroup,
+                                               data->category, 0, &categoryItem))
                 return err;
-            if (ASErr err = AddMenuGroupAsSubMenu(categoryGroup.c_str(), 0, categoryItem, nullptr)) return err;
+            if (ASErr err = AddMenuGroupAsSubMenu(categoryGroup.c_str(), 0, categoryItem, nullptr))
+                return err;
         }
         AIMenuItemHandle itemHandle = nullptr;
         if (ASErr err = AddMenuItemZString(nullptr, name, categoryGroup.c_str(), data->title, 0, &itemHandle))
@@ -278,10 +280,10 @@ struct TSuiteImpl {
     static ASErr GetArtType(AIArtHandle handle, int16_t* type) {
         auto item = ArtOf(handle);
         if (!item || !type) return kBadParameterErr;
-        *type = item->IsPath()                                                   ? kPathArt
-                : item->Kind == illustrator::TItemKind::Group                    ? kGroupArt
-                : item->Kind == illustrator::TItemKind::CompoundPath             ? kCompoundPathArt
-                                                                                 : kUnknownArt;
+        *type = item->IsPath()                                       ? kPathArt
+                : item->Kind == illustrator::TItemKind::Group        ? kGroupArt
+                : item->Kind == illustrator::TItemKind::CompoundPath ? kCompoundPathArt
+                                                                     : kUnknownArt;
         return kNoErr;
     }
     static ASErr SetArtUserAttr(AIArtHandle handle, int32_t which, int32_t attr) {
@@ -307,9 +309,11 @@ struct TSuiteImpl {
         *count = static_cast<int16_t>(item->Points.size());
         return kNoErr;
     }
-    static ASErr SetPathSegments(AIArtHandle handle, int16_t first, int16_t count, const AIPathSegment* segments) {
+    static ASErr SetPathSegments(AIArtHandle handle, int16_t first, int16_t count,
+                                 const AIPathSegment* segments) {
         auto item = ArtOf(handle);
-        if (!item || !item->IsPath() || first < 0 || count < 0 || (count && !segments)) return kBadParameterErr;
+        if (!item || !item->IsPath() || first < 0 || count < 0 || (count && !segments))
+            return kBadParameterErr;
         if (static_cast<std::size_t>(first) > item->Points.size()) return kBadParameterErr;
         const std::size_t end = static_cast<std::size_t>(first) + static_cast<std::size_t>(count);
         if (end > item->Points.size()) item->Points.resize(end);
@@ -327,14 +331,16 @@ struct TSuiteImpl {
     }
     static ASErr GetPathSegments(AIArtHandle handle, int16_t first, int16_t count, AIPathSegment* segments) {
         auto item = ArtOf(handle);
-        if (!item || !item->IsPath() || first < 0 || count < 0 || (count && !segments)) return kBadParameterErr;
+        if (!item || !item->IsPath() || first < 0 || count < 0 || (count && !segments))
+            return kBadParameterErr;
         if (static_cast<std::size_t>(first) + static_cast<std::size_t>(count) > item->Points.size())
             return kBadParameterErr;
         for (int16_t i = 0; i < count; ++i) {
             const TPathPoint& p = item->Points[static_cast<std::size_t>(first + i)];
             segments[i].p = {static_cast<AIReal>(p.Anchor.X), static_cast<AIReal>(p.Anchor.Y)};
             segments[i].in = {static_cast<AIReal>(p.LeftDirection.X), static_cast<AIReal>(p.LeftDirection.Y)};
-            segments[i].out = {static_cast<AIReal>(p.RightDirection.X), static_cast<AIReal>(p.RightDirection.Y)};
+            segments[i].out = {static_cast<AIReal>(p.RightDirection.X),
+                               static_cast<AIReal>(p.RightDirection.Y)};
             segments[i].corner = p.PointType == illustrator::ptCorner;
         }
         return kNoErr;
@@ -389,8 +395,8 @@ struct TSuiteImpl {
         *type = new _AIActionParamType;
         return kNoErr;
     }
-    static ASErr SetTypeKey(AIActionParamTypeRef type, ActionParamKeyID key, const char* name, ActionParamTypeID id,
-                            bool show) {
+    static ASErr SetTypeKey(AIActionParamTypeRef type, ActionParamKeyID key, const char* name,
+                            ActionParamTypeID id, bool show) {
         if (!type) return kBadParameterErr;
         type->Keys.push_back({key, name ? name : "", id, show});
         return kNoErr;
@@ -614,18 +620,19 @@ void TSdkHost::DisposeBlock(AIMdMemoryHandle block) {
 namespace {
 
 using S = TSuiteImpl;
-const AIMenuSuite kMenu = {S::AddMenuItemZString, S::AddMenuGroup,    S::AddMenuGroupAsSubMenu,
-                           S::CountMenuGroups,    S::GetNthMenuGroup, S::GetMenuGroupName,
-                           S::UpdateMenuItemAutomatically, S::EnableItem, S::GetItemText};
-const AIFilterSuite kFilter = {S::AddFilter, S::GetFilterMenuItem, S::SetFilterParameters, S::GetFilterParameters,
-                               S::GetFilterName};
+const AIMenuSuite kMenu = {
+    S::AddMenuItemZString, S::AddMenuGroup,     S::AddMenuGroupAsSubMenu,       S::CountMenuGroups,
+    S::GetNthMenuGroup,    S::GetMenuGroupName, S::UpdateMenuItemAutomatically, S::EnableItem,
+    S::GetItemText};
+const AIFilterSuite kFilter = {S::AddFilter, S::GetFilterMenuItem, S::SetFilterParameters,
+                               S::GetFilterParameters, S::GetFilterName};
 const AIArtSuite kArt = {S::NewArt, S::DisposeArt, S::GetArtType, S::SetArtUserAttr, S::GetArtUserAttr};
 const AIPathSuite kPath = {S::GetPathSegmentCount, S::SetPathSegments, S::GetPathSegments, S::SetPathClosed,
                            S::GetPathClosed};
 const AIRealMathSuite kRealMath = {S::RealAdd, S::RealMul, S::RealDiv};
 const AIRandomSuite kRandom = {S::FloatRnd, S::SetRndSeed, S::GetRndSeed};
 const AIDocumentViewSuite kView = {S::GetDocumentViewCenter, S::SetDocumentViewCenter};
-const AIActionManagerSuite kActions = {S::NewActionParamType, S::SetTypeKey,      S::DeleteActionParamType,
+const AIActionManagerSuite kActions = {S::NewActionParamType,  S::SetTypeKey,     S::DeleteActionParamType,
                                        S::RegisterActionEvent, S::InRecordMode,   S::NewActionParamValue,
                                        S::SetInteger,          S::GetInteger,     S::DeleteActionParamValue,
                                        S::RecordActionEvent,   S::PlayActionEvent};
@@ -662,7 +669,7 @@ const TSuiteImpl::TSuiteEntry* TSuiteImpl::Entries() {
     return entries;
 }
 
-SPBasicSuite gHostBasicSuite = {S::AcquireSuite, S::ReleaseSuite, S::IsEqual,
+SPBasicSuite gHostBasicSuite = {S::AcquireSuite,  S::ReleaseSuite, S::IsEqual,
                                 S::AllocateBlock, S::FreeBlock,    S::ReallocateBlock};
 
 const SPBasicSuite* TSdkHost::BasicSuite() {

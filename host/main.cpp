@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
         else if (a == "--screenshot" && i + 1 < argc)
             screenshot = argv[++i];
         else if (a == "--help" || a == "-h") {
-            std::printf("usage: kesp-host [--plugins FOLDER] [--screenshot FILE.png] [drawing.svg|drawing.ai]\n");
+            std::printf(
+                "usage: kesp-host [--plugins FOLDER] [--screenshot FILE.png] [drawing.svg|drawing.ai]\n");
             return 0;
         } else
             drawing = a;
@@ -63,7 +64,8 @@ int main(int argc, char** argv) {
         host.StartPlugins();
         for (const auto& p : host.Plugins())
             if (!p->Started)
-                std::fprintf(stderr, "kesp-host: %s did not start (error %d)\n", p->Path.c_str(), p->StartupError);
+                std::fprintf(stderr, "kesp-host: %s did not start (error %d)\n", p->Path.c_str(),
+                             p->StartupError);
         if (!drawing.empty() && !window.OpenFile(drawing, !screenshot.empty()))
             std::fprintf(stderr, "kesp-host: cannot open %s\n", drawing.c_str());
         else if (drawing.empty())

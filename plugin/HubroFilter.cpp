@@ -39,7 +39,9 @@ ASErr HubroPlugin::AddFilter() {
     ASErr err = sAIFilter->AddFilter(fPluginRef, "Hubro", &data, kToggleFilterOption, &fFilterHandle);
     AIMenuItemHandle item = nullptr;
     if (!err) err = sAIFilter->GetFilterMenuItem(fFilterHandle, &item);
-    if (!err) err = sAIMenu->UpdateMenuItemAutomatically(item, kAutoEnableMenuItemAction, 0, 0, 0, 0, kIfOpenDocument, 0);
+    if (!err)
+        err = sAIMenu->UpdateMenuItemAutomatically(item, kAutoEnableMenuItemAction, 0, 0, 0, 0,
+                                                   kIfOpenDocument, 0);
     return err;
 }
 
@@ -47,18 +49,23 @@ ASErr HubroPlugin::AddAction() {
     if (!sAIActionManager) return kNoErr;
     AIActionParamTypeRef type = nullptr;
     if (sAIActionManager->AINewActionParamType(&type) != kNoErr || !type) return kNoErr;
-    ASErr err = sAIActionManager->AIActionSetTypeKey(type, kCornersKey, "Number of Segments: ", actionTypeInteger, true);
-    if (!err) err = sAIActionManager->AIActionSetTypeKey(type, kSizeKey, "Size of Segments: ", actionTypeInteger, true);
-    if (!err) err = sAIActionManager->RegisterActionEvent(kHubroAction, "Hubro Filter", 1, 0, type, fPluginRef);
+    ASErr err = sAIActionManager->AIActionSetTypeKey(type, kCornersKey,
+                                                     "Number of Segments: ", actionTypeInteger, true);
+    if (!err)
+        err = sAIActionManager->AIActionSetTypeKey(type, kSizeKey, "Size of Segments: ", actionTypeInteger,
+                                                   true);
+    if (!err)
+        err = sAIActionManager->RegisterActionEvent(kHubroAction, "Hubro Filter", 1, 0, type, fPluginRef);
     sAIActionManager->AIDeleteActionParamType(type);
     return err;
 }
 
 ASErr HubroPlugin::AddNotifiers() {
-    sAINotifier->AddNotifier(fPluginRef, "Hubro AI CSXS PlugPlug Setup Complete", kAICSXSPlugPlugSetupCompleteNotifier,
-                             &fCSXSPlugPlugSetupCompleteNotifier);
+    sAINotifier->AddNotifier(fPluginRef, "Hubro AI CSXS PlugPlug Setup Complete",
+                             kAICSXSPlugPlugSetupCompleteNotifier, &fCSXSPlugPlugSetupCompleteNotifier);
     sAINotifier->AddNotifier(fPluginRef, "HubroTool", kApplyFilterNotifier, &fFilterNotifier);
-    return sAINotifier->AddNotifier(fPluginRef, "HubroTool", kAIApplicationShutdownNotifier, &fAppShutdownNotifier);
+    return sAINotifier->AddNotifier(fPluginRef, "HubroTool", kAIApplicationShutdownNotifier,
+                                    &fAppShutdownNotifier);
 }
 
 ASErr HubroPlugin::PostStartupPlugin() {
@@ -101,7 +108,8 @@ ASErr HubroPlugin::GoAction(DoActionMessage* message) {
     filterMessage.d = message->d;
     filterMessage.filter = fFilterHandle;
     AIMdMemoryHandle block = nullptr;
-    if (sAIMdMemory->MdMemoryNewHandle(sizeof(HubroFilterParams), &block) != kNoErr || !block) return kOutOfMemoryErr;
+    if (sAIMdMemory->MdMemoryNewHandle(sizeof(HubroFilterParams), &block) != kNoErr || !block)
+        return kOutOfMemoryErr;
 
     HubroFilterParams params{0, 0};
     ASErr err = sAIActionManager ? kNoErr : kSuiteNotFoundErr;

@@ -60,8 +60,8 @@ ASErr HubroPlugin::BuildModuleMenus(SPInterfaceMessage*) {
 
     {
         SDKAboutPluginsHelper about;
-        about.AddAboutPluginsMenuItem(fPluginRef, "KespAboutPluginsGroupName", "About Kesp Plug-ins", "Kesp...",
-                                      &fAboutPluginMenu);
+        about.AddAboutPluginsMenuItem(fPluginRef, "KespAboutPluginsGroupName", "About Kesp Plug-ins",
+                                      "Kesp...", &fAboutPluginMenu);
     }
 
     int32_t count = 0;
@@ -78,9 +78,10 @@ ASErr HubroPlugin::BuildModuleMenus(SPInterfaceMessage*) {
     }
     if (!found) {
         AIMenuItemHandle separator = nullptr, groupItem = nullptr;
-        sAIMenu->AddMenuItemZString(fPluginRef, "", kEffectsMenuGroup, kKespText, kMenuItemIsSeparator, &separator);
-        err = sAIMenu->AddMenuItemZString(fPluginRef, kKespGroup, kEffectsMenuGroup, kKespText, kMenuItemNoOptions,
-                                          &groupItem);
+        sAIMenu->AddMenuItemZString(fPluginRef, "", kEffectsMenuGroup, kKespText, kMenuItemIsSeparator,
+                                    &separator);
+        err = sAIMenu->AddMenuItemZString(fPluginRef, kKespGroup, kEffectsMenuGroup, kKespText,
+                                          kMenuItemNoOptions, &groupItem);
         AIMenuGroup group = nullptr;
         if (!err) err = sAIMenu->AddMenuGroupAsSubMenu(kKespGroup, kMenuItemNoOptions, groupItem, &group);
         if (err) return err;
@@ -93,11 +94,13 @@ ASErr HubroPlugin::BuildModuleMenus(SPInterfaceMessage*) {
         for (int32_t row = 0; row < kMenuCommandCount; ++row) {
             if (MenuCommandTable[row].Slot != slot) continue;
             last = MenuCommandTable[row].Text;
-            err = sAIMenu->AddMenuItemZString(fPluginRef, "", kKespGroup, last, ItemOption(slot), &fMenuItems[row]);
+            err = sAIMenu->AddMenuItemZString(fPluginRef, "", kKespGroup, last, ItemOption(slot),
+                                              &fMenuItems[row]);
         }
         if (slot != Glintor && last) {
             AIMenuItemHandle separator = nullptr;
-            err = sAIMenu->AddMenuItemZString(fPluginRef, "", kKespGroup, last, kMenuItemIsSeparator, &separator);
+            err = sAIMenu->AddMenuItemZString(fPluginRef, "", kKespGroup, last, kMenuItemIsSeparator,
+                                              &separator);
         }
     }
     return err;
@@ -109,7 +112,8 @@ ASErr HubroPlugin::DispatchModuleCommand(AIMenuMessage* message) {
     if (first) {
         for (ModuleSlot& slot : ModuleTable)
             if (!slot.LookedUp && slot.Library)
-                slot.Entry = reinterpret_cast<ModuleEntryProc>(win::GetProcAddress(slot.Library, slot.EntryName));
+                slot.Entry =
+                    reinterpret_cast<ModuleEntryProc>(win::GetProcAddress(slot.Library, slot.EntryName));
         for (ModuleSlot& slot : ModuleTable) slot.LookedUp = true;
     }
 

@@ -40,7 +40,8 @@ ASErr HubroPlugin::SetGlobal(Plugin* plugin) {
 ASErr HubroPlugin::LoadModules(SPInterfaceMessage* message) {
     for (ModuleSlot& slot : ModuleTable) slot.LookedUp = false;
     for (ModuleSlot& slot : ModuleTable)
-        if (ModuleFilePresent(slot.LibraryPath) && !slot.Library) slot.Library = win::LoadLibraryA(slot.LibraryPath);
+        if (ModuleFilePresent(slot.LibraryPath) && !slot.Library)
+            slot.Library = win::LoadLibraryA(slot.LibraryPath);
 
     ASErr err = Plugin::StartupPlugin(message);
     if (!err) err = BuildModuleMenus(message);

@@ -19,8 +19,8 @@ enum : int32_t { kAutoEnableMenuItemAction = 1, kAutoCheckMenuItemAction = 2 };
 enum : int32_t { kIfOpenDocument = 64, kIfCurrentLayerIsEditable = 128 };
 
 struct AIMenuSuite {
-    ASErr (*AddMenuItemZString)(SPPluginRef plugin, const char* key, const char* groupName, const char* itemText,
-                                int32_t options, AIMenuItemHandle* menuItem);
+    ASErr (*AddMenuItemZString)(SPPluginRef plugin, const char* key, const char* groupName,
+                                const char* itemText, int32_t options, AIMenuItemHandle* menuItem);
     // A group placed after `nearGroup` (empty: at the end of the groups).
     ASErr (*AddMenuGroup)(const char* name, int32_t options, const char* nearGroup, AIMenuGroup* group);
     // A group shown as the submenu of an item.
@@ -29,9 +29,10 @@ struct AIMenuSuite {
     ASErr (*CountMenuGroups)(int32_t* count);
     ASErr (*GetNthMenuGroup)(int32_t n, AIMenuGroup* group); // 0-based, in creation order
     ASErr (*GetMenuGroupName)(AIMenuGroup group, const char** name);
-    ASErr (*UpdateMenuItemAutomatically)(AIMenuItemHandle menuItem, int32_t action, int32_t ifObjectIsInArtwork,
-                                         int32_t ifObjectIsNotInArtwork, int32_t ifObjectIsSelected,
-                                         int32_t ifObjectIsNotSelected, int32_t ifIsTrue, int32_t ifIsNotTrue);
+    ASErr (*UpdateMenuItemAutomatically)(AIMenuItemHandle menuItem, int32_t action,
+                                         int32_t ifObjectIsInArtwork, int32_t ifObjectIsNotInArtwork,
+                                         int32_t ifObjectIsSelected, int32_t ifObjectIsNotSelected,
+                                         int32_t ifIsTrue, int32_t ifIsNotTrue);
     ASErr (*EnableItem)(AIMenuItemHandle menuItem, bool enable);
     ASErr (*GetItemText)(AIMenuItemHandle menuItem, const char** text);
 };
@@ -45,8 +46,8 @@ struct PlatformAddFilterData {
     const char* title;
 };
 struct AIFilterSuite {
-    ASErr (*AddFilter)(SPPluginRef plugin, const char* name, const PlatformAddFilterData* data, int32_t options,
-                       AIFilterHandle* filter);
+    ASErr (*AddFilter)(SPPluginRef plugin, const char* name, const PlatformAddFilterData* data,
+                       int32_t options, AIFilterHandle* filter);
     ASErr (*GetFilterMenuItem)(AIFilterHandle filter, AIMenuItemHandle* menuItem);
     // The host takes the block and disposes of the one it held.
     ASErr (*SetFilterParameters)(AIFilterHandle filter, AIFilterParameters parameters);
@@ -87,7 +88,8 @@ struct AIPathSegment {
 struct AIPathSuite {
     ASErr (*GetPathSegmentCount)(AIArtHandle path, int16_t* count);
     // Sets `count` segments from `segNumber` on; a path grows when they reach past its end.
-    ASErr (*SetPathSegments)(AIArtHandle path, int16_t segNumber, int16_t count, const AIPathSegment* segments);
+    ASErr (*SetPathSegments)(AIArtHandle path, int16_t segNumber, int16_t count,
+                             const AIPathSegment* segments);
     ASErr (*GetPathSegments)(AIArtHandle path, int16_t segNumber, int16_t count, AIPathSegment* segments);
     ASErr (*SetPathClosed)(AIArtHandle path, bool closed);
     ASErr (*GetPathClosed)(AIArtHandle path, bool* closed);
@@ -130,8 +132,8 @@ struct AIActionManagerSuite {
     ASErr (*AIActionSetTypeKey)(AIActionParamTypeRef type, ActionParamKeyID key, const char* name,
                                 ActionParamTypeID typeId, bool show);
     ASErr (*AIDeleteActionParamType)(AIActionParamTypeRef type);
-    ASErr (*RegisterActionEvent)(const char* eventName, const char* localizedName, int32_t version, int32_t flags,
-                                 AIActionParamTypeRef type, SPPluginRef plugin);
+    ASErr (*RegisterActionEvent)(const char* eventName, const char* localizedName, int32_t version,
+                                 int32_t flags, AIActionParamTypeRef type, SPPluginRef plugin);
     ASErr (*InRecordMode)(bool* recording);
     ASErr (*AINewActionParamValue)(AIActionParamValueRef* value);
     ASErr (*AIActionSetInteger)(AIActionParamValueRef value, ActionParamKeyID key, int32_t number);

@@ -2,7 +2,8 @@
 
 #include "aisdk/Plugin.h"
 
-FlashUIController::FlashUIController(const char* extensionId) : fExtensionId(extensionId ? extensionId : "") {}
+FlashUIController::FlashUIController(const char* extensionId)
+    : fExtensionId(extensionId ? extensionId : "") {}
 
 FlashUIController::~FlashUIController() {
     if (fPlugPlug && sSPBasic) sSPBasic->ReleaseSuite(kPlugPlugSuite, kPlugPlugSuiteVersion);
@@ -33,7 +34,8 @@ int32_t FlashUIController::AddEventListener(const char* type, CSXSEventListenerF
     return library ? library->AddEventListener(type, listener, context) : kPlugPlugUnknown;
 }
 
-int32_t FlashUIController::RemoveEventListener(const char* type, CSXSEventListenerFn listener, void* context) {
+int32_t FlashUIController::RemoveEventListener(const char* type, CSXSEventListenerFn listener,
+                                               void* context) {
     PlugPlugSuite* library = Library();
     return library ? library->RemoveEventListener(type, listener, context) : kPlugPlugUnknown;
 }

@@ -130,8 +130,10 @@ ASErr Plugin::Message(const char* caller, const char* selector, void* message) {
         return kUnhandledMsgErr;
     }
     if (Equal(caller, kSPAccessCaller)) {
-        if (Equal(selector, kSPAccessUnloadSelector)) return UnloadPlugin(static_cast<SPAccessMessage*>(message));
-        if (Equal(selector, kSPAccessReloadSelector)) return ReloadPlugin(static_cast<SPAccessMessage*>(message));
+        if (Equal(selector, kSPAccessUnloadSelector))
+            return UnloadPlugin(static_cast<SPAccessMessage*>(message));
+        if (Equal(selector, kSPAccessReloadSelector))
+            return ReloadPlugin(static_cast<SPAccessMessage*>(message));
         return kUnhandledMsgErr;
     }
     if (Equal(caller, kCallerAINotify) && Equal(selector, kSelectorAINotify)) {

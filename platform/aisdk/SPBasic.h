@@ -21,7 +21,7 @@ constexpr int32_t FourCC(char a, char b, char c, char d) {
 }
 
 constexpr ASErr kNoErr = 0;
-constexpr ASErr kUnhandledMsgErr = FourCC('!', 'M', 'S', 'G');   // a message the plug-in ignores
+constexpr ASErr kUnhandledMsgErr = FourCC('!', 'M', 'S', 'G'); // a message the plug-in ignores
 constexpr ASErr kBadParameterErr = FourCC('P', 'A', 'R', 'M');
 constexpr ASErr kOutOfMemoryErr = FourCC('M', 'E', 'M', '!');
 constexpr ASErr kSuiteNotFoundErr = FourCC('S', '!', 'F', 'D');

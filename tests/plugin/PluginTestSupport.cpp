@@ -65,7 +65,9 @@ void PluginTest::SetUp() {
     app = std::make_shared<illustrator::TApplication>();
     doc = app->NewDocument(1, 600, 400);
     host = std::make_unique<kesphost::TSdkHost>(app);
-    host->OnAlert = [this](const std::string& title, const std::string& text) { alerts.push_back(title + "|" + text); };
+    host->OnAlert = [this](const std::string& title, const std::string& text) {
+        alerts.push_back(title + "|" + text);
+    };
     kesphost::TExtensionPanel panel;
     panel.OnLoad = [this] {
         ++panelLoads;

@@ -40,11 +40,32 @@ TEST_F(StartupTest, AllFiveModulesGiveTheirBlocksBetweenSeparators) {
     for (const std::string& m : kModules) InstallModule(m);
     Start();
     EXPECT_EQ(ModuleLog(), Lines(kModules, "load"));
-    const std::vector<std::string> expected = {
-        "Perimeter", "Area", "Cost calculator", "Align", "Set size", "Replace", "Create lines", "Create grid",
-        "Create boundbox", "Create cropmarks", "-", "Quopra", "Rectangle quopra", "Multiply", "-",
-        "Sign box creator", "Smart divide", "Edge roll", "Fillet", "Center line", "DXF export", "-", "Plot/Cut",
-        "Time calculator", "-", "Glintor"};
+    const std::vector<std::string> expected = {"Perimeter",
+                                               "Area",
+                                               "Cost calculator",
+                                               "Align",
+                                               "Set size",
+                                               "Replace",
+                                               "Create lines",
+                                               "Create grid",
+                                               "Create boundbox",
+                                               "Create cropmarks",
+                                               "-",
+                                               "Quopra",
+                                               "Rectangle quopra",
+                                               "Multiply",
+                                               "-",
+                                               "Sign box creator",
+                                               "Smart divide",
+                                               "Edge roll",
+                                               "Fillet",
+                                               "Center line",
+                                               "DXF export",
+                                               "-",
+                                               "Plot/Cut",
+                                               "Time calculator",
+                                               "-",
+                                               "Glintor"};
     EXPECT_EQ(host->GroupTexts("KespGroup"), expected);
     // Items of the four siblings ask for updates, the rhinestone item does not; a separator
     // repeats its block's last text.
@@ -62,7 +83,8 @@ TEST_F(StartupTest, AllFiveModulesGiveTheirBlocksBetweenSeparators) {
 TEST_F(StartupTest, AnExistingSharedGroupIsReused) {
     // Another plug-in of the family made the submenu first.
     const void* suite = nullptr;
-    ASSERT_EQ(kesphost::TSdkHost::BasicSuite()->AcquireSuite(kAIMenuSuite, kAIMenuSuiteVersion, &suite), kNoErr);
+    ASSERT_EQ(kesphost::TSdkHost::BasicSuite()->AcquireSuite(kAIMenuSuite, kAIMenuSuiteVersion, &suite),
+              kNoErr);
     auto* menu = static_cast<const AIMenuSuite*>(suite);
     AIMenuItemHandle item = nullptr;
     AIMenuGroup group = nullptr;
