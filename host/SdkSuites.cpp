@@ -16,34 +16,19 @@ using illustrator::TPathPoint;
 
 struct TSuiteImpl {
     static TSdkHost* H() { return TSdkHost::Current(); }
-    static TPluginRecord* PluginOf(SPPluginRef ref) {
-        TSdkHost* h = H();
-        if (!h || !ref) return nullptr;
-        for (auto& p : h->FPlugins)
-            if (reinterpret_cast<SPPluginRef>(p.get()) == ref) return p.get();
+    // The record behind a handle the host gave out: the handle is the record's address, and only
+    // records the host still holds are answered.
+    template <class Record, class Handle>
+    static Record* Lookup(const std::vector<std::unique_ptr<Record>>& records, Handle handle) {
+        if (!handle) return nullptr;
+        for (const auto& r : records)
+            if (reinterpret_cast<Handle>(r.get()) == handle) return r.get();
         return nullptr;
     }
-    static TMenuItem* ItemOf(AIMenuItemHandle handle) {
-        TSdkHost* h = H();
-        if (!h || !handle) return nullptr;
-        for (auto& i : h->FItems)
-            if (reinterpret_cast<AIMenuItemHandle>(i.get()) == handle) return i.get();
-        return nullptr;
-    }
-    static TMenuGroup* GroupOf(AIMenuGroup handle) {
-        TSdkHost* h = H();
-        if (!h || !handle) return nullptr;
-        for (auto& g : h->FGroups)
-            if (reinterpret_cast<AIMenuGroup>(g.get()) == handle) return g.get();
-        return nullptr;
-    }
-    static TFilterRecord* FilterOf(AIFilterHandle handle) {
-        TSdkHost* h = H();
-        if (!h || !handle) return nullptr;
-        for (auto& f : h->FFilters)
-            if (reinterpret_cast<AIFilterHandle>(f.get()) == handle) return f.get();
-        return nullptr;
-    }
+    static TPluginRecord* PluginOf(SPPluginRef ref) { return H() ? Lookup(H()->FPlugins, ref) : nullptr; }
+    static TMenuItem* ItemOf(AIMenuItemHandle handle) { return H() ? Lookup(H()->FItems, handle) : nullptr; }
+    static TMenuGroup* GroupOf(AIMenuGroup handle) { return H() ? Lookup(H()->FGroups, handle) : nullptr; }
+    static TFilterRecord* FilterOf(AIFilterHandle handle) { return H() ? Lookup(H()->FFilters, handle) : nullptr; }
     // An art handle is an item of the active document.
     static std::shared_ptr<TPageItem> ArtOf(AIArtHandle handle) {
         TSdkHost* h = H();
@@ -550,14 +535,10 @@ struct TSuiteImpl {
         return h->Broadcast(type, data);
     }
     static ASErr SetNotifierActive(AINotifierHandle handle, bool active) {
-        TSdkHost* h = H();
-        if (!h) return kBadParameterErr;
-        for (auto& n : h->FNotifiers)
-            if (reinterpret_cast<AINotifierHandle>(n.get()) == handle) {
-                n->Active = active;
-                return kNoErr;
-            }
-        return kBadParameterErr;
+        TNotifierRecord* n = H() ? Lookup(H()->FNotifiers, handle) : nullptr;
+        if (!n) return kBadParameterErr;
+        n->Active = active;
+        return kNoErr;
     }
 
     // --- the user, contexts, access ------------------------------------------------------------
