@@ -3,6 +3,7 @@
 #include "win/Paths.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenuBar>
@@ -114,6 +115,11 @@ THostWindow::~THostWindow() {
     FHost.OnAlert = nullptr;
 }
 
+void THostWindow::closeEvent(QCloseEvent* event) {
+    event->accept();
+    QCoreApplication::quit();
+}
+
 void THostWindow::FillMenu(QMenu* menu, const TMenuGroup* group) {
     if (!group) return;
     for (TMenuItem* item : group->Items) {
@@ -134,6 +140,11 @@ void THostWindow::RebuildMenus() {
     FItemActions.clear();
     for (QMenu* menu : {FEffectMenu, FFilterMenu, FHelpMenu}) ClearMenu(menu);
     FillMenu(FEffectMenu, FHost.FindGroup(kEffectsMenuGroup));
+    QAction* last = FFilterMenu->addAction("Apply &Last Filter", QKeySequence("Ctrl+E"), this,
+                                           [this] { FHost.RunLastFilter(); });
+    last->setEnabled(FHost.LastFilter() != nullptr);
+    FLastFilterAction = last;
+    FFilterMenu->addSeparator();
     FillMenu(FFilterMenu, FHost.FindGroup(kFilterMenuGroup));
     FillMenu(FHelpMenu, FHost.FindGroup(kAboutMenuGroup));
     FHelpMenu->addSeparator();
@@ -143,7 +154,9 @@ void THostWindow::RebuildMenus() {
 }
 
 void THostWindow::UpdateMenus() {
+    FHost.UpdatePluginItems();
     for (auto& [action, item] : FItemActions) action->setEnabled(FHost.ItemEnabled(*item));
+    if (FLastFilterAction) FLastFilterAction->setEnabled(FHost.LastFilter() && FHost.Document());
 }
 
 QAction* THostWindow::FindAction(const QStringList& path) const {

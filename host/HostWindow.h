@@ -38,6 +38,10 @@ public:
     TFilterPanel* FilterPanel() const { return FPanel; }
     void Refresh();
 
+protected:
+    // Closing the drawing window ends the application, whatever tool windows plug-ins keep open.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void FillMenu(QMenu* menu, const TMenuGroup* group);
     void OpenDialog();
@@ -51,6 +55,7 @@ private:
     QMenu* FFilterMenu;
     QMenu* FHelpMenu;
     std::vector<std::pair<QAction*, TMenuItem*>> FItemActions;
+    QAction* FLastFilterAction = nullptr;
 };
 
 } // namespace kesphost

@@ -89,14 +89,19 @@ void TSdkHost::ShutdownPlugins() {
         Send(*p, kSPInterfaceCaller, kSPInterfaceShutdownSelector, message.d);
         p->Started = false;
     }
-    // What the plug-ins registered dies with them.
+    // What the plug-ins registered dies with them; their menu items stay, doing nothing.
     FListeners.clear();
+    FContexts.clear();
+    FLastFilter = nullptr;
     FPanelQueue.clear();
     FNotifiers.clear();
     for (auto& f : FFilters) DisposeBlock(f->Parameters);
     FFilters.clear();
     FActionEvents.clear();
-    for (auto& item : FItems) item->Filter = nullptr;
+    for (auto& item : FItems) {
+        item->Filter = nullptr;
+        item->Owner = nullptr;
+    }
     for (auto& p : FPlugins)
         if (p->Library) dlclose(p->Library);
     FPlugins.clear();
@@ -144,6 +149,18 @@ bool TSdkHost::ItemEnabled(const TMenuItem& item) const {
     return true;
 }
 
+void TSdkHost::UpdatePluginItems() {
+    for (std::size_t i = 0; i < FItems.size(); ++i) {
+        TMenuItem& item = *FItems[i];
+        if (!(item.Options & kMenuItemWantsUpdateOption) || item.IsSeparator() || !item.Owner ||
+            !item.Owner->Started)
+            continue;
+        AIMenuMessage message{};
+        message.menuItem = reinterpret_cast<AIMenuItemHandle>(&item);
+        Send(*item.Owner, kCallerAIMenu, kSelectorAIUpdateMenuItem, message.d);
+    }
+}
+
 ASErr TSdkHost::ChooseMenuItem(TMenuItem& item) {
     if (item.IsSeparator() || item.SubMenu || !ItemEnabled(item)) return kNoErr;
     if (item.Filter) return RunFilter(*item.Filter);
@@ -176,8 +193,20 @@ std::string TSdkHost::FilterParameterBytes(const TFilterRecord& filter) const {
     return std::string(filter.Parameters->Bytes.begin(), filter.Parameters->Bytes.end());
 }
 
+ASErr TSdkHost::RunLastFilter() {
+    TFilterRecord* filter = FLastFilter;
+    if (!filter || !filter->Owner || !filter->Owner->Started || !filter->Parameters) return kNoErr;
+    AIFilterMessage go{};
+    go.filter = reinterpret_cast<AIFilterHandle>(filter);
+    go.parameters = filter->Parameters;
+    const ASErr err = Send(*filter->Owner, kCallerAIFilter, kSelectorAIGoFilter, go.d);
+    DocumentChanged();
+    return err;
+}
+
 ASErr TSdkHost::RunFilter(TFilterRecord& filter) {
     if (!filter.Owner || !filter.Owner->Started) return kNoErr;
+    FLastFilter = &filter;
     AIFilterMessage message{};
     message.filter = reinterpret_cast<AIFilterHandle>(&filter);
     message.parameters = filter.Parameters;

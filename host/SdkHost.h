@@ -141,6 +141,8 @@ public:
     std::vector<std::string> GroupTexts(const std::string& name) const;
     TMenuItem* FindItem(const std::string& groupName, const std::string& text) const;
     bool ItemEnabled(const TMenuItem& item) const;
+    // Sends "AI Update" to the plug-ins whose items ask for it, before the menus are shown.
+    void UpdatePluginItems();
     // What choosing an item does: a filter item runs its filter, a plug-in's item is sent to it.
     ASErr ChooseMenuItem(TMenuItem& item);
     // Called when a plug-in changes the menus, so the window rebuilds them.
@@ -150,6 +152,9 @@ public:
     const std::vector<std::unique_ptr<TFilterRecord>>& Filters() const { return FFilters; }
     TFilterRecord* FindFilter(const std::string& name) const;
     ASErr RunFilter(TFilterRecord& filter);
+    // Runs the filter last chosen again with its stored parameters, without asking for new ones.
+    ASErr RunLastFilter();
+    TFilterRecord* LastFilter() const { return FLastFilter; }
     // The bytes of a filter's stored parameters (empty when none).
     std::string FilterParameterBytes(const TFilterRecord& filter) const;
 
@@ -226,6 +231,7 @@ private:
     std::vector<std::unique_ptr<TMenuGroup>> FGroups;
     std::vector<std::unique_ptr<TMenuItem>> FItems;
     std::vector<std::unique_ptr<TFilterRecord>> FFilters;
+    TFilterRecord* FLastFilter = nullptr;
     std::vector<std::unique_ptr<TNotifierRecord>> FNotifiers;
     std::vector<std::unique_ptr<TActionEvent>> FActionEvents;
     std::vector<TActionStep> FRecorded;

@@ -28,7 +28,9 @@ struct TSuiteImpl {
     static TPluginRecord* PluginOf(SPPluginRef ref) { return H() ? Lookup(H()->FPlugins, ref) : nullptr; }
     static TMenuItem* ItemOf(AIMenuItemHandle handle) { return H() ? Lookup(H()->FItems, handle) : nullptr; }
     static TMenuGroup* GroupOf(AIMenuGroup handle) { return H() ? Lookup(H()->FGroups, handle) : nullptr; }
-    static TFilterRecord* FilterOf(AIFilterHandle handle) { return H() ? Lookup(H()->FFilters, handle) : nullptr; }
+    static TFilterRecord* FilterOf(AIFilterHandle handle) {
+        return H() ? Lookup(H()->FFilters, handle) : nullptr;
+    }
     // An art handle is an item of the active document.
     static std::shared_ptr<TPageItem> ArtOf(AIArtHandle handle) {
         TSdkHost* h = H();

@@ -26,8 +26,10 @@ std::string PluginFolder(const std::string& option) {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        const fs::path installed = exe.parent_path().parent_path() / "lib" / "kesp" / "plugins";
-        if (fs::is_directory(installed, ec)) return installed.string();
+        // Installed beside the program: <prefix>/bin/kesp-host and <libdir>/kesp/plugins.
+        const fs::path installed = KESP_INSTALL_PLUGIN_DIR;
+        if (exe.parent_path() == fs::path(KESP_INSTALL_BIN_DIR) && fs::is_directory(installed, ec))
+            return installed.string();
     }
     return KESP_BUILD_PLUGIN_DIR;
 }

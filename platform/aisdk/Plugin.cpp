@@ -112,15 +112,17 @@ ASErr Plugin::SetGlobal(Plugin*) {
 }
 
 ASErr Plugin::LockPlugin(bool lock) {
-    if (!sAccess) return kSuiteNotFoundErr;
     if (lock) {
-        if (fLockCount++ == 0) return sAccess->AcquirePlugin(fPluginRef, &fAccessRef);
-    } else if (fLockCount > 0 && --fLockCount == 0) {
-        const SPErr err = sAccess->ReleasePlugin(fAccessRef);
-        fAccessRef = nullptr;
-        return err;
+        if (!sAccess) return kSuiteNotFoundErr;
+        if (fLockCount == 0)
+            if (const SPErr err = sAccess->AcquirePlugin(fPluginRef, &fAccessRef)) return err;
+        ++fLockCount;
+        return kNoErr;
     }
-    return kNoErr;
+    if (fLockCount == 0 || --fLockCount > 0) return kNoErr;
+    const SPErr err = sAccess && fAccessRef ? sAccess->ReleasePlugin(fAccessRef) : kNoErr;
+    fAccessRef = nullptr;
+    return err;
 }
 
 ASErr Plugin::Message(const char* caller, const char* selector, void* message) {

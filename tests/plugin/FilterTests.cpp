@@ -132,6 +132,11 @@ TEST_F(FilterTest, ACancelledAnswerStoresTheValuesButDrawsNothing) {
     EXPECT_EQ(StoredParameters(), (std::vector<int32_t>{9, 300}));
     EXPECT_TRUE(Items().empty());
     EXPECT_EQ(panelUnloads, 1);
+    // The stored values are what the filter runs with when it is applied again.
+    EXPECT_EQ(host->RunLastFilter(), kNoErr);
+    ASSERT_EQ(Items().size(), 1u);
+    EXPECT_EQ(Items()[0]->Points.size(), 9u);
+    EXPECT_EQ(panelLoads, 1);
 }
 
 struct AnswerCase {

@@ -2,6 +2,8 @@
 // and the freeing of the libraries, each really unloaded.
 #include "PluginTestSupport.h"
 
+#include "win/ElfImage.h"
+
 namespace {
 
 using namespace plugintest;
@@ -13,6 +15,14 @@ std::vector<std::string> Lines(const std::vector<std::string>& modules, const st
 }
 
 using StartupTest = PluginTest;
+
+TEST_F(StartupTest, ThePluginExportsOnlyItsEntry) {
+    win::ElfImage image(PluginPath());
+    ASSERT_TRUE(image.Valid());
+    std::vector<std::string> exported;
+    for (const win::ElfImage::Symbol& s : image.ExportedSymbols()) exported.push_back(s.Name);
+    EXPECT_EQ(exported, std::vector<std::string>{"PluginMain"});
+}
 
 TEST_F(StartupTest, OnlyTheRhinestoneModulePresentGivesOneItemWithoutSeparator) {
     InstallModule("Glintor");
