@@ -10,6 +10,7 @@
 #include <QListView>
 #include <QProgressBar>
 #include <QSignalBlocker>
+#include <QSlider>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -926,6 +927,61 @@ TComboBoxEx::~TComboBoxEx() = default;
 void TComboBoxEx::SetItemImage(int32_t index, int32_t imageIndex) {
     if (index < 0 || index >= FCombo->count()) throw rtl::EListError(u"List index out of bounds");
     FCombo->setItemIcon(index, FImages ? FImages->Icon(imageIndex) : QIcon());
+}
+
+// --- TTrackBar ------------------------------------------------------------------------------------
+
+TTrackBar::TTrackBar(TComponent* AOwner) : TWinControl(AOwner), FSlider(new QSlider(Qt::Horizontal, this)) {
+    FSlider->setRange(FMin, FMax);
+    FSlider->setTickPosition(QSlider::TicksBelow);
+    setFocusProxy(FSlider);
+    AttachInner(FSlider);
+    QObject::connect(FSlider, &QSlider::valueChanged, this, [this](int value) {
+        if (!FSetting && !Destroying()) Changed(value);
+    });
+    SetTabStop(true);
+    SetBounds(0, 0, 150, 45);
+}
+
+TTrackBar::~TTrackBar() = default;
+
+void TTrackBar::SetMin(int32_t value) {
+    FMin = value;
+    FSetting = true;
+    FSlider->setMinimum(value);
+    FSetting = false;
+    SetPosition(FPosition);
+}
+
+void TTrackBar::SetMax(int32_t value) {
+    FMax = value;
+    FSetting = true;
+    FSlider->setMaximum(value);
+    FSetting = false;
+    SetPosition(FPosition);
+}
+
+void TTrackBar::SetPosition(int32_t value) {
+    value = std::clamp(value, FMin, std::max(FMin, FMax));
+    FSetting = true;
+    FSlider->setValue(value);
+    FSetting = false;
+    Changed(value);
+}
+
+void TTrackBar::Changed(int32_t value) {
+    if (value == FPosition) return;
+    FPosition = value;
+    Fire(OnChange, this);
+}
+
+void TTrackBar::SetOrientation(TTrackBarOrientation value) {
+    FOrientation = value;
+    FSlider->setOrientation(value == trVertical ? Qt::Vertical : Qt::Horizontal);
+}
+
+void TTrackBar::Resized() {
+    FSlider->setGeometry(0, 0, FWidth, FHeight);
 }
 
 } // namespace vcl

@@ -14,6 +14,7 @@ class QTreeView;
 class QListView;
 class QStackedWidget;
 class QToolButton;
+class QSlider;
 
 namespace vcl {
 
@@ -482,6 +483,42 @@ public:
 
 private:
     TImageList* FImages = nullptr;
+};
+
+// --- track bar -------------------------------------------------------------------------------------
+
+enum TTrackBarOrientation { trHorizontal, trVertical };
+
+// A slider over Min .. Max. OnChange runs whenever Position changes, moved by the user or set in
+// code, as on the platform.
+class TTrackBar : public TWinControl {
+    Q_OBJECT
+public:
+    explicit TTrackBar(TComponent* AOwner);
+    ~TTrackBar() override;
+    int32_t Min() const { return FMin; }
+    void SetMin(int32_t value);
+    int32_t Max() const { return FMax; }
+    void SetMax(int32_t value);
+    int32_t Position() const { return FPosition; }
+    // Held within Min .. Max.
+    void SetPosition(int32_t value);
+    TTrackBarOrientation Orientation() const { return FOrientation; }
+    void SetOrientation(TTrackBarOrientation value);
+    QSlider* QtSlider() const { return FSlider; }
+
+    TNotifyEvent OnChange;
+
+protected:
+    void Resized() override;
+    bool WantsFocus() const override { return true; }
+
+private:
+    void Changed(int32_t value);
+    QSlider* FSlider;
+    int32_t FMin = 0, FMax = 10, FPosition = 0;
+    TTrackBarOrientation FOrientation = trHorizontal;
+    bool FSetting = false;
 };
 
 } // namespace vcl
