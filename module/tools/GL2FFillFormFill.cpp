@@ -4,7 +4,7 @@
 #include "rtl/System.h"
 #include "tools/GL2FFillForm.h"
 #include "tools/GL2FLineForm.h"
-#include "tools/OffsetCurveMaker.h"
+#include "tools/OffsetCurveForm.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,9 +67,7 @@ bool OddIndex(double position, double step) {
 }
 
 TOneShapeData Offset(const TOneShapeData& shape, double distance) {
-    TOneShapeData result;
-    MakeOffset(shape, distance, result);
-    return result;
+    return OffsetShape(shape, distance, false);
 }
 
 enum class TLattice { Plain, ShiftRows, ShiftColumns };

@@ -1,7 +1,7 @@
 // The along-curve worker: rows on the selected paths, between two selected anchors, or on contours
 // inside and outside them. Plain geometry on ShapeData and StoneFilter.
 #include "tools/GL2FLineForm.h"
-#include "tools/OffsetCurveMaker.h"
+#include "tools/OffsetCurveForm.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,9 +17,7 @@ int32_t Used(int32_t count, std::size_t size) {
 }
 
 TOneShapeData Offset(const TOneShapeData& shape, double distance) {
-    TOneShapeData result;
-    MakeOffset(shape, distance, result);
-    return result;
+    return OffsetShape(shape, distance, false);
 }
 
 // The radius of the last stone of the current filter: the contour's stone when the sizes change
@@ -152,7 +150,7 @@ void AlongCurveWorker(const TLineProgress& progress) {
                     }
                 }
             }
-            if (progress) progress(static_cast<int32_t>(std::nearbyint(100.0 * l / (count + 1))));
+            if (progress) progress(static_cast<int32_t>(std::nearbyint(static_cast<double>(l) / (count + 1) * 100)));
         }
     } catch (...) {
         // The rest of the run is left out; what was laid still reaches the preview.

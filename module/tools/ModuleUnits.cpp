@@ -3,6 +3,8 @@
 #include "bridge/CollectorForm.h"
 #include "bridge/IllustratorTLB.h"
 #include "catalog/GL2LibClass.h"
+#include "tools/GL2FFillForm.h"
+#include "tools/GL2FLineForm.h"
 #include "tools/GL2PreviewForm.h"
 #include "tools/GL2Vars.h"
 #include "tools/OffsetCurveFormViewer.h"
@@ -33,6 +35,8 @@ const Unit Units[] = {
     {"GL2Vars", GL2VarsInitialization, GL2VarsFinalization},
     {"GL2PreviewForm", GL2PreviewFormInitialization, GL2PreviewFormFinalization},
     {"OffsetCurveForm", OffsetCurveFormInitialization, OffsetCurveFormFinalization},
+    {"GL2FLineForm", GL2FLineFormInitialization, GL2FLineFormFinalization},
+    {"GL2FFillForm", GL2FFillFormInitialization, GL2FFillFormFinalization},
 };
 constexpr int UnitCount = sizeof(Units) / sizeof(Units[0]);
 
