@@ -6,6 +6,8 @@
 #include "tools/GL2FEditForm.h"
 #include "tools/GL2StatForm.h"
 #include "tools/GL2FBMPForm.h"
+#include "tools/GL2FFillForm.h"
+#include "tools/GL2FLineForm.h"
 #include "tools/GL2PreviewForm.h"
 #include "catalog/GL2UserCatAddForm.h"
 #include "catalog/GL2UserCatForm.h"
@@ -52,6 +54,8 @@ const Unit Units[] = {
     {"GL2ReplaceForm", GL2ReplaceFormInitialization, GL2ReplaceFormFinalization},
     {"GL2FBMPForm", GL2FBMPFormInitialization, GL2FBMPFormFinalization},
     {"GL2MainForm", GL2MainFormInitialization, GL2MainFormFinalization},
+    {"GL2FLineForm", GL2FLineFormInitialization, GL2FLineFormFinalization},
+    {"GL2FFillForm", GL2FFillFormInitialization, GL2FFillFormFinalization},
 };
 constexpr int UnitCount = sizeof(Units) / sizeof(Units[0]);
 
