@@ -1,9 +1,14 @@
 #include "tools/ModuleUnits.h"
 
 #include "bridge/CollectorForm.h"
+#include "bridge/IllustratorTLB.h"
 #include "catalog/GL2LibClass.h"
+#include "tools/GL2PreviewForm.h"
+#include "catalog/GL2UserCatAddForm.h"
+#include "catalog/GL2UserCatForm.h"
 #include "tools/GL2MainForm.h"
 #include "tools/GL2Vars.h"
+#include "tools/OffsetCurveFormViewer.h"
 #include "ui/TranslateForm.h"
 
 #include <cstdio>
@@ -19,13 +24,20 @@ struct Unit {
     void (*Finalization)();
 };
 
-// In link order: the message table, the catalog, the shape model and bridge, the design state.
+// In link order (the message table, the catalog, the application object, the shape model and
+// collector, the design state, then the windows). Unload runs backwards, so the collected selection
+// lets go of its document objects before the application object is released.
 // Each source file with state adds its line here.
 const Unit Units[] = {
     {"TranslateForm", TranslateFormInitialization, TranslateFormFinalization},
     {"GL2LibClass", GL2LibClassInitialization, GL2LibClassFinalization},
+    {"IllustratorTLB", IllustratorTLBInitialization, IllustratorTLBFinalization},
+    {"GL2UserCatForm", GL2UserCatFormInitialization, GL2UserCatFormFinalization},
+    {"GL2UserCatAddForm", GL2UserCatAddFormInitialization, GL2UserCatAddFormFinalization},
     {"CollectorForm", CollectorFormInitialization, CollectorFormFinalization},
     {"GL2Vars", GL2VarsInitialization, GL2VarsFinalization},
+    {"GL2PreviewForm", GL2PreviewFormInitialization, GL2PreviewFormFinalization},
+    {"OffsetCurveForm", OffsetCurveFormInitialization, OffsetCurveFormFinalization},
     {"GL2MainForm", GL2MainFormInitialization, GL2MainFormFinalization},
 };
 constexpr int UnitCount = sizeof(Units) / sizeof(Units[0]);

@@ -161,6 +161,8 @@ TControl::TControl(TComponent* AOwner) : QWidget(nullptr), TComponent(AOwner) {
     Application->EnsureInstalled();
     FFont.OnChange = [this] { FontChanged(); };
     QWidget::setFont(FFont.ToQFont());
+    // The platform reports pointer moves over a control whether or not a button is held.
+    setMouseTracking(true);
     // Until it has a parent the control is no window of its own and stays hidden.
     setAttribute(Qt::WA_DontShowOnScreen, false);
 }
@@ -351,6 +353,7 @@ void TControl::DblClick() {
 }
 
 void TControl::AttachInner(QWidget* inner) {
+    inner->setMouseTracking(true);
     inner->installEventFilter(this);
 }
 
