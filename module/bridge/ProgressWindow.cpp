@@ -45,3 +45,17 @@ void SetProgress(vcl::TProgressBar* bar, int32_t position, bool onlyWhenChanged)
     }
     if (vcl::Application) vcl::Application->ProcessMessages();
 }
+
+void ToolWindowLook(vcl::TForm& form, const rtl::UnicodeString& caption, int32_t clientWidth,
+                    int32_t clientHeight) {
+    form.SetCaption(caption);
+    form.SetBorderStyle(vcl::bsSingle);
+    form.SetBorderIcons(vcl::biSystemMenu);
+    form.SetFormStyle(vcl::fsStayOnTop);
+    form.SetPosition(vcl::poScreenCenter);
+    form.Font()->SetName(u"Tahoma");
+    form.Font()->SetHeight(-11);
+    form.SetKeyPreview(true);
+    form.SetClientWidth(clientWidth);
+    form.SetClientHeight(clientHeight);
+}

@@ -74,3 +74,9 @@ template <class TFm> void RunProgressWindow(TFm*& holder) {
     } release{holder};
     ShowProgressModal(*form, form->ProgressJob);
 }
+
+// The look every tool window shares: the caption, a single fixed border with only the system
+// menu icon, stay-on-top, centred on the screen, key preview, Tahoma of height -11, and the
+// window's client size.
+void ToolWindowLook(vcl::TForm& form, const rtl::UnicodeString& caption, int32_t clientWidth,
+                    int32_t clientHeight);

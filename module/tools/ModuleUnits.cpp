@@ -3,10 +3,12 @@
 #include "bridge/CollectorForm.h"
 #include "bridge/IllustratorTLB.h"
 #include "catalog/GL2LibClass.h"
-#include "tools/GL2PreviewForm.h"
 #include "catalog/GL2UserCatAddForm.h"
 #include "catalog/GL2UserCatForm.h"
 #include "tools/GL2MainForm.h"
+#include "tools/GL2ModelForm.h"
+#include "tools/GL2PreviewForm.h"
+#include "tools/GL2TextureForm.h"
 #include "tools/GL2Vars.h"
 #include "tools/OffsetCurveFormViewer.h"
 #include "ui/TranslateForm.h"
@@ -36,6 +38,8 @@ const Unit Units[] = {
     {"GL2UserCatAddForm", GL2UserCatAddFormInitialization, GL2UserCatAddFormFinalization},
     {"CollectorForm", CollectorFormInitialization, CollectorFormFinalization},
     {"GL2Vars", GL2VarsInitialization, GL2VarsFinalization},
+    {"GL2ModelForm", GL2ModelFormInitialization, GL2ModelFormFinalization},
+    {"GL2TextureForm", GL2TextureFormInitialization, GL2TextureFormFinalization},
     {"GL2PreviewForm", GL2PreviewFormInitialization, GL2PreviewFormFinalization},
     {"OffsetCurveForm", OffsetCurveFormInitialization, OffsetCurveFormFinalization},
     {"GL2MainForm", GL2MainFormInitialization, GL2MainFormFinalization},
