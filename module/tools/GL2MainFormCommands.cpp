@@ -8,7 +8,9 @@
 #include "rtl/SysUtils.h"
 #include "tools/GL2FEditForm.h"
 #include "tools/GL2MainFormTools.h"
+#include "tools/GL2ModelForm.h"
 #include "tools/GL2PreviewForm.h"
+#include "tools/GL2TextureForm.h"
 #include "tools/GL2Vars.h"
 #include "ui/KespConfig.h"
 #include "ui/KespDialogs.h"
@@ -32,6 +34,8 @@ constexpr TGL2MainToolEntries ConnectedTools() {
     e.ImportSeries = ImportSeries;
     e.ExportPricesCsv = ExportPricesCsv;
     e.ImportPricesCsv = ImportPricesCsv;
+    e.ImportTexture = ImportTexture;
+    e.OpenApparelModel = OpenApparelModel;
     return e;
 }
 
