@@ -2,16 +2,19 @@
 // click and context menu, and the toolbar.
 #include "tools/GL2MainForm.h"
 
-#include "tools/GL2FEditForm.h"
-#include "tools/GL2FSelForm.h"
-#include "tools/GL2FBMPForm.h"
-#include "tools/GL2MainFormTools.h"
-#include "tools/GL2PreviewForm.h"
 #include "catalog/GL2LibClass.h"
 #include "catalog/GL2UserCatForm.h"
 #include "rtl/IniFiles.h"
 #include "rtl/SysUtils.h"
+#include "tools/GL2FBMPForm.h"
+#include "tools/GL2FEditForm.h"
+#include "tools/GL2FFillForm.h"
+#include "tools/GL2FLineForm.h"
+#include "tools/GL2FSelForm.h"
+#include "tools/GL2MainFormTools.h"
 #include "tools/GL2ModelForm.h"
+#include "tools/GL2PreviewForm.h"
+#include "tools/GL2ReplaceFormWindow.h"
 #include "tools/GL2TextureForm.h"
 #include "tools/GL2Vars.h"
 #include "ui/KespConfig.h"
@@ -28,6 +31,11 @@ namespace {
 // The tools the module holds; an empty entry makes its command do nothing.
 constexpr TGL2MainToolEntries ConnectedTools() {
     TGL2MainToolEntries e{};
+    e.AlongCurve = AlongCurve;
+    e.FillShapes = FillShapes;
+    e.SetFillMasterShape = SetFillMasterShape;
+    e.SetMasterShape = SetMasterShape;
+    e.ReplaceWithMasterShape = ReplaceWithMasterShape;
     e.ShowPreview = ShowPreview;
     e.OpenImageFill = OpenImageFill;
     e.PictureWindowOpen = [] { return PictureWindowOpen; };
