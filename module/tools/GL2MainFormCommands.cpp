@@ -10,11 +10,19 @@ using rtl::UnicodeString;
 using namespace vcl;
 
 // Connected as the tools come: an empty entry makes its command do nothing.
-constinit const TGL2MainToolEntries GL2MainToolsDefault = {
-    .ShowPreview = ShowPreview,
-    .OpenImageFill = OpenImageFill,
-    .PictureWindowOpen = [] { return PictureWindowOpen; },
-};
+namespace {
+
+constexpr TGL2MainToolEntries ConnectedTools() {
+    TGL2MainToolEntries tools{};
+    tools.ShowPreview = ShowPreview;
+    tools.OpenImageFill = OpenImageFill;
+    tools.PictureWindowOpen = [] { return PictureWindowOpen; };
+    return tools;
+}
+
+} // namespace
+
+constinit const TGL2MainToolEntries GL2MainToolsDefault = ConnectedTools();
 constinit TGL2MainToolEntries GL2MainTools = {};
 
 void TGL2MainFm::ACF_StoneOnLineClick(TObject*) {
