@@ -1,6 +1,10 @@
 #include "tools/GL2PreviewForm.h"
 
+#include "bridge/IllustratorTLB.h"
 #include "rtl/SysUtils.h"
+#include "tools/GL2FEditForm.h"
+#include "ui/KespDialogs.h"
+#include "ui/TranslateForm.h"
 #include "vcl/WinApi.h"
 
 #include <algorithm>
@@ -301,7 +305,13 @@ void TGL2PreviewFm::Button0Click(TObject*) {
 }
 
 void TGL2PreviewFm::Button1Click(TObject*) {
-    if (PreviewStoneMaker) CreatePreviewStones(PreviewStoneMaker);
+    if (!PreviewStoneMaker) return;
+    // Without a document the layouts stay here for later.
+    if (!IllustratorState().HasDocument) {
+        DialogMessage(Errors.empty() ? UnicodeString(u"Create document!") : Errors[0]);
+        return;
+    }
+    CreatePreviewStones(PreviewStoneMaker);
     Close();
 }
 
@@ -453,6 +463,7 @@ int32_t CreatePreviewStones(TPreviewStoneMaker maker) {
 }
 
 void GL2PreviewFormInitialization() {
+    PreviewStoneMaker = CreateStoneObject;
     PreviewOpen = false;
     PreviewRefreshing = false;
     PreviewView = TPreviewView();
