@@ -1,6 +1,7 @@
 #include "tools/GL2PreviewForm.h"
 
 #include "bridge/IllustratorTLB.h"
+#include "bridge/ProgressWindow.h"
 #include "rtl/SysUtils.h"
 #include "tools/GL2FEditForm.h"
 #include "ui/KespDialogs.h"
@@ -172,9 +173,7 @@ TGL2PreviewFm::~TGL2PreviewFm() {
 }
 
 void TGL2PreviewFm::FormCreate(TObject*) {
-    SetWindowLongPtrW(Handle(), GWL_EXSTYLE, GetWindowLongPtrW(Handle(), GWL_EXSTYLE) | WS_EX_TOOLWINDOW);
-    SetClientHeight(ClientHeight() + 1);
-    SetKeyPreview(true);
+    ProgressWindowCreate(*this);
 }
 
 void TGL2PreviewFm::FormClose(TObject*, TCloseAction&) {
