@@ -1,5 +1,6 @@
 #include "tools/GL2FBMPForm.h"
 
+#include "bridge/ProgressWindow.h"
 #include "rtl/SysUtils.h"
 #include "tools/GL2PreviewForm.h"
 #include "ui/ConvertUnits.h"
@@ -286,9 +287,7 @@ TGL2FBMPFm::~TGL2FBMPFm() {
 }
 
 void TGL2FBMPFm::FormCreate(TObject*) {
-    SetWindowLongPtrW(Handle(), GWL_EXSTYLE, GetWindowLongPtrW(Handle(), GWL_EXSTYLE) | WS_EX_TOOLWINDOW);
-    SetClientHeight(ClientHeight() + 1);
-    SetKeyPreview(true);
+    ProgressWindowCreate(*this);
 }
 
 void TGL2FBMPFm::PaintSwatch() {

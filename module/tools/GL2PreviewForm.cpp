@@ -1,6 +1,11 @@
 #include "tools/GL2PreviewForm.h"
 
+#include "bridge/IllustratorTLB.h"
+#include "bridge/ProgressWindow.h"
 #include "rtl/SysUtils.h"
+#include "tools/GL2FEditForm.h"
+#include "ui/KespDialogs.h"
+#include "ui/TranslateForm.h"
 #include "vcl/WinApi.h"
 
 #include <algorithm>
@@ -168,9 +173,7 @@ TGL2PreviewFm::~TGL2PreviewFm() {
 }
 
 void TGL2PreviewFm::FormCreate(TObject*) {
-    SetWindowLongPtrW(Handle(), GWL_EXSTYLE, GetWindowLongPtrW(Handle(), GWL_EXSTYLE) | WS_EX_TOOLWINDOW);
-    SetClientHeight(ClientHeight() + 1);
-    SetKeyPreview(true);
+    ProgressWindowCreate(*this);
 }
 
 void TGL2PreviewFm::FormClose(TObject*, TCloseAction&) {
@@ -301,7 +304,13 @@ void TGL2PreviewFm::Button0Click(TObject*) {
 }
 
 void TGL2PreviewFm::Button1Click(TObject*) {
-    if (PreviewStoneMaker) CreatePreviewStones(PreviewStoneMaker);
+    if (!PreviewStoneMaker) return;
+    // Without a document the layouts stay here for later.
+    if (!IllustratorState().HasDocument) {
+        DialogMessage(Errors.empty() ? UnicodeString(u"Create document!") : Errors[0]);
+        return;
+    }
+    CreatePreviewStones(PreviewStoneMaker);
     Close();
 }
 
@@ -453,6 +462,7 @@ int32_t CreatePreviewStones(TPreviewStoneMaker maker) {
 }
 
 void GL2PreviewFormInitialization() {
+    PreviewStoneMaker = CreateStoneObject;
     PreviewOpen = false;
     PreviewRefreshing = false;
     PreviewView = TPreviewView();

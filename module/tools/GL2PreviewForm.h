@@ -90,8 +90,8 @@ void DrawPreview(vcl::TCanvas* canvas, bool fit);
 int32_t VisibleStoneCount(const TOnePreviewList& entry);
 
 // Makes one stone object in the document (x, y, r in mm; colour; catalog stone ID; whether colour and
-// size are the catalog's; angle in degrees), as the stone-object unit does; that unit installs it when
-// the module loads. "Create stones and close window" calls it for every stone shown.
+// size are the catalog's; angle in degrees): CreateStoneObject from the module's load on. "Create
+// stones and close window" calls it for every stone shown, when a document is open.
 using TPreviewStoneMaker = ole::OleVariant (*)(double x, double y, double r, int32_t color, int32_t stoneId,
                                                bool catalogColor, bool catalogSize, double angle);
 extern TPreviewStoneMaker PreviewStoneMaker;

@@ -1,5 +1,6 @@
 #include "tools/OffsetCurveForm.h"
 
+#include "bridge/ProgressWindow.h"
 #include "rtl/SysUtils.h"
 #include "tools/OffsetCurveFormViewer.h"
 #include "tools/OffsetCurveMaker.h"
@@ -113,9 +114,7 @@ TOffsetCurveFm::~TOffsetCurveFm() {
 }
 
 void TOffsetCurveFm::FormCreate(TObject*) {
-    SetWindowLongPtrW(Handle(), GWL_EXSTYLE, GetWindowLongPtrW(Handle(), GWL_EXSTYLE) | WS_EX_TOOLWINDOW);
-    SetClientHeight(ClientHeight() + 1);
-    SetKeyPreview(true);
+    ProgressWindowCreate(*this);
 }
 
 void TOffsetCurveFm::FormKeyPress(TObject*, char16_t& Key) {

@@ -2,6 +2,8 @@
 // Apply DOTs on the loaded picture, the transparent colour controls and the hand-over to the preview.
 #include "PreviewFixtures.h"
 
+#include "ToolFixtures.h"
+
 #include "common/ModalHelper.h"
 #include "common/TestRoot.h"
 #include "rtl/IniFiles.h"
@@ -52,13 +54,6 @@ protected:
         const rtl::UnicodeString name = u"c:\\kesp\\picture.jpg";
         jpeg.SaveToFile(name);
         return name;
-    }
-
-    // StoneFilter as the main window fills it: (ID, diameter, colour), smallest first.
-    static void Choose(std::vector<std::tuple<int32_t, double, int32_t>> stones) {
-        StoneFilter = TFilterStones();
-        for (auto [id, d, color] : stones) StoneFilter.Stone.push_back({id, d, d / 2, color});
-        StoneFilter.Count = static_cast<int32_t>(StoneFilter.Stone.size());
     }
 
     static std::vector<int32_t> IDs() {
@@ -164,7 +159,7 @@ TEST_F(PictureWindowTest, ClosingStoresThePanelAndTheNextOpeningRestoresIt) {
 }
 
 TEST_F(PictureWindowTest, ApplyAndApplyDotsAskForAPictureFirst) {
-    Choose({{1, 2, Red}});
+    tools::ChooseFilter({{1, 2, Red}});
     OpenImageFill(0);
     std::u16string first, second;
     kesptest::ModalHelper modal;
@@ -220,7 +215,7 @@ TEST_F(PictureWindowTest, TheOpenButtonLoadsTheChosenPicture) {
 
 // 48 × 16 mm, gaps 2 mm and the largest stone 2 mm across: steps of 4 mm, a 12 × 4 grid.
 TEST_F(PictureWindowTest, ApplyByColourTakesTheNearestStoneAndDrawsItOverThePicture) {
-    Choose({{11, 1, Red}, {12, 2, Blue}});
+    tools::ChooseFilter({{11, 1, Red}, {12, 2, Blue}});
     TGL2FBMPFm* form = OpenWithPicture(Red, Blue);
     form->BM2F_Stone->SetItemIndex(1);
     form->BMF_ApplyButton->Click();
@@ -239,7 +234,7 @@ TEST_F(PictureWindowTest, ApplyByColourTakesTheNearestStoneAndDrawsItOverThePict
 }
 
 TEST_F(PictureWindowTest, ApplyBySizeGivesTheDarkHalfTheLargestStone) {
-    Choose({{21, 1, Red}, {22, 2, Red}});
+    tools::ChooseFilter({{21, 1, Red}, {22, 2, Red}});
     TGL2FBMPFm* form = OpenWithPicture(vcl::clBlack, vcl::clWhite);
     form->BMF_ApplyButton->Click();
     ASSERT_EQ(ImageStones.count, 48);
@@ -256,7 +251,7 @@ TEST_F(PictureWindowTest, ApplyBySizeGivesTheDarkHalfTheLargestStone) {
 
 TEST_F(PictureWindowTest, WithoutTheScratchFolderTheStonesKeepTheirFirstValues) {
     std::filesystem::remove_all(kesptest::CaseRoot() + "/temp");
-    Choose({{11, 1, Red}, {12, 2, Blue}});
+    tools::ChooseFilter({{11, 1, Red}, {12, 2, Blue}});
     TGL2FBMPFm* form = OpenWithPicture(Red, Blue);
     form->BMF_ApplyButton->Click();
     ASSERT_EQ(ImageStones.count, 48);
@@ -265,7 +260,7 @@ TEST_F(PictureWindowTest, WithoutTheScratchFolderTheStonesKeepTheirFirstValues) 
 }
 
 TEST_F(PictureWindowTest, DotsAreWhiteAndTheChosenStonesStay) {
-    Choose({{11, 1, Red}, {12, 2, Blue}});
+    tools::ChooseFilter({{11, 1, Red}, {12, 2, Blue}});
     TGL2FBMPFm* form = OpenWithPicture(vcl::clBlack, vcl::clWhite);
     form->CircleMin->SetValue(3);
     form->CircleMax->SetValue(1);
@@ -310,7 +305,7 @@ TEST_F(PictureWindowTest, TheTransparentColourBoxEnablesItsControlsAndThePickerR
 }
 
 TEST_F(PictureWindowTest, ATransparentColourHidesTheStonesOfThatColour) {
-    Choose({{11, 1, Red}, {12, 2, Blue}});
+    tools::ChooseFilter({{11, 1, Red}, {12, 2, Blue}});
     TGL2FBMPFm* form = OpenWithPicture(Red, Blue);
     form->BM2F_Stone->SetItemIndex(1);
     form->BM3F_UseTransparentColor->SetChecked(true);
@@ -323,7 +318,7 @@ TEST_F(PictureWindowTest, ATransparentColourHidesTheStonesOfThatColour) {
 }
 
 TEST_F(PictureWindowTest, SendingHandsTheResultToThePreviewAndCloses) {
-    Choose({{11, 1, Red}, {12, 2, Blue}});
+    tools::ChooseFilter({{11, 1, Red}, {12, 2, Blue}});
     TGL2FBMPFm* form = OpenWithPicture(Red, Blue);
     form->BM2F_Stone->SetItemIndex(1);
     form->BMF_ApplyButton->Click();

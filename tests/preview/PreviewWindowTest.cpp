@@ -2,7 +2,12 @@
 // wheel, panning by dragging, the two buttons and Esc.
 #include "PreviewFixtures.h"
 
+#include "ToolFixtures.h"
+#include "bridge/IllustratorTLB.h"
 #include "common/ModalHelper.h"
+#include "illustrator/Application.h"
+#include "illustrator/AutomationServer.h"
+#include "ui/TranslateForm.h"
 #include "vcl/WinApi.h"
 
 #include <QApplication>
@@ -15,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 using namespace previewtest;
@@ -285,17 +291,42 @@ ole::OleVariant MakeStone(double x, double y, double r, int32_t color, int32_t i
     return ole::OleVariant();
 }
 
-TEST_F(PreviewWindowTest, CreateMakesTheVisibleStonesOfCheckedRunsAndCloses) {
+TEST_F(PreviewWindowTest, WithoutAStoneMakerThereIsNothingToCreate) {
+    TwoRuns();
+    PreviewStoneMaker = nullptr;
+    ShowPreview();
+    EXPECT_FALSE(GL2PreviewFm->Button1->Enabled());
+}
+
+// "Create stones and close window" with the stand-in's document through automation.
+class PreviewCreateTest : public tools::ToolTest {
+protected:
+    void SetUp() override {
+        ToolTest::SetUp();
+        TranslateFormInitialization();
+        IllustratorTLBInitialization();
+        GL2PreviewFormInitialization();
+        App = std::make_shared<illustrator::TApplication>();
+        Server = std::make_unique<illustrator::TAutomationServer>(App);
+        MadeStones.clear();
+    }
+    void TearDown() override {
+        GL2PreviewFormFinalization();
+        IllustratorTLBFinalization();
+        Server.reset();
+        TranslateFormFinalization();
+        ToolTest::TearDown();
+    }
+    std::shared_ptr<illustrator::TApplication> App;
+    std::unique_ptr<illustrator::TAutomationServer> Server;
+};
+
+TEST_F(PreviewCreateTest, MakesTheVisibleStonesOfCheckedRunsAndCloses) {
+    App->NewDocument(1, 600, 400);
     TwoRuns();
     PreviewList.List[0].Enabled = false;
-    ShowPreview();
-    EXPECT_FALSE(GL2PreviewFm->Button1->Enabled()); // nothing to make stones with yet
-    MadeStones.clear();
     PreviewStoneMaker = MakeStone;
     ShowPreview();
-    kesptest::PressKey(GL2PreviewFm, Qt::Key_Escape);
-    Settle();
-    ShowPreview(); // a new window, made while the maker is there
     ASSERT_TRUE(GL2PreviewFm->Button1->Enabled());
     GL2PreviewFm->Button1->Click();
     Settle();
@@ -306,6 +337,41 @@ TEST_F(PreviewWindowTest, CreateMakesTheVisibleStonesOfCheckedRunsAndCloses) {
     EXPECT_EQ(MadeStones[2].Color, Blue);
     EXPECT_FALSE(GL2PreviewFm->isVisible());
     EXPECT_EQ(PreviewList.Count, 2); // the list stays for the next comparison
+}
+
+TEST_F(PreviewCreateTest, TheStonesBecomeNamedObjectsOfTheDocument) {
+    auto doc = App->NewDocument(1, 600, 400);
+    const int32_t id = AddStone(2, Red);
+    AddEntry(u"AlongCurve",
+             {StoneList({Stone(10, 10, 1, Red), Stone(20, 10, 1, Red), Stone(30, 10, 1, Red, false)})});
+    for (TOneStoneToDraw& s : PreviewList.List[0].Stones.StonesItem[0].Stone) s.ID = id;
+    ShowPreview();
+    GL2PreviewFm->Button1->Click();
+    Settle();
+    const auto& items = doc->CurrentLayer()->Items();
+    ASSERT_EQ(items.size(), 2u);
+    for (const auto& item : items) EXPECT_EQ(item->Name.substr(0, 3), u"GL-");
+    EXPECT_FALSE(GL2PreviewFm->isVisible());
+}
+
+TEST_F(PreviewCreateTest, WithoutADocumentItSaysSoAndStaysOpen) {
+    TwoRuns();
+    PreviewStoneMaker = MakeStone;
+    ShowPreview();
+    std::u16string text;
+    kesptest::ModalHelper modal;
+    modal.Then([&](QWidget* w) {
+        vcl::TForm* f = kesptest::AsForm(w);
+        ASSERT_NE(f, nullptr);
+        for (int i = 0; i < f->ControlCount(); ++i)
+            if (auto* l = dynamic_cast<vcl::TLabel*>(f->Controls(i))) text = l->Caption();
+        kesptest::PressButton(w, "OK");
+    });
+    GL2PreviewFm->Button1->Click();
+    EXPECT_TRUE(modal.Finished());
+    EXPECT_EQ(text, u"Create document!");
+    EXPECT_TRUE(MadeStones.empty());
+    EXPECT_TRUE(GL2PreviewFm->isVisible());
 }
 
 } // namespace

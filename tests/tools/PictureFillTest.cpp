@@ -1,5 +1,6 @@
 // Picture to stones without the window: the grid walk, the sampling by brightness and by nearest
 // colour, the transparent colour, the dots and the hand-over to the preview.
+#include "ToolFixtures.h"
 #include "tools/GL2FBMPFormFill.h"
 
 #include <gtest/gtest.h>
@@ -31,13 +32,6 @@ protected:
         GL2VarsFinalization();
     }
 
-    // StoneFilter as the main window fills it: (ID, diameter, colour), smallest first.
-    static void Choose(std::vector<std::tuple<int32_t, double, int32_t>> stones) {
-        StoneFilter = TFilterStones();
-        for (auto [id, d, color] : stones) StoneFilter.Stone.push_back({id, d, d / 2, color});
-        StoneFilter.Count = static_cast<int32_t>(StoneFilter.Stone.size());
-    }
-
     // A sampler that hands out `picture` and notes the size it was asked for.
     TPictureSampler Sampler(TPixelGrid picture) {
         return [this, picture](int32_t cols, int32_t rows, TPixelGrid& B) {
@@ -64,7 +58,7 @@ protected:
 
 // 10 × 10 mm, gaps of 2 mm, one stone 2 mm across: steps of 4 mm, nodes at 0, 4 and 8 each way.
 TEST_F(PictureFill, TheGridStepsAreTheGapsPlusTheLargestStone) {
-    Choose({{7, 2, Red}});
+    tools::ChooseFilter({{7, 2, Red}});
     FillFromImage(10, 10, Sampler(Grid(3, 3, std::vector<int32_t>(9, White))));
     EXPECT_EQ(AskedCols, 3);
     EXPECT_EQ(AskedRows, 3);
@@ -135,7 +129,7 @@ TEST(PictureGridWalkSteps, AStepThatIsNotPositiveMakesNoNode) {
 
 // Row 1 (y = 0) reads the bottom row of the scaled picture, column 1 its left pixel.
 TEST_F(PictureFill, RowOneReadsTheBottomOfThePicture) {
-    Choose({{1, 2, Red}, {2, 2, Green}, {3, 2, Blue}, {4, 2, Black}});
+    tools::ChooseFilter({{1, 2, Red}, {2, 2, Green}, {3, 2, Blue}, {4, 2, Black}});
     StoneMode = 1;
     // Top row red, green; bottom row blue, black.
     FillFromImage(8, 8, Sampler(Grid(2, 2, {Red, Green, Blue, Black})));
@@ -145,7 +139,7 @@ TEST_F(PictureFill, RowOneReadsTheBottomOfThePicture) {
 
 TEST_F(PictureFill, TheColourModeTakesTheNearestChosenStoneAndTheFirstOfEquals) {
     // Two chosen stones of the same red: the earlier one wins.
-    Choose({{10, 2, 0x1010F0}, {11, 2, 0x1010F0}, {12, 2, 0xF0F0F0}});
+    tools::ChooseFilter({{10, 2, 0x1010F0}, {11, 2, 0x1010F0}, {12, 2, 0xF0F0F0}});
     StoneMode = 1;
     FillFromImage(8, 4, Sampler(Grid(2, 1, {0x0000FF, 0xFFFFFF})));
     EXPECT_EQ(IDs(), (std::vector<int32_t>{10, 12}));
@@ -154,18 +148,18 @@ TEST_F(PictureFill, TheColourModeTakesTheNearestChosenStoneAndTheFirstOfEquals) 
 }
 
 TEST_F(PictureFill, NearestStoneColourWeighsGreenMostAndBlueLeast) {
-    Choose({{1, 2, Red}, {2, 2, Green}, {3, 2, Blue}});
+    tools::ChooseFilter({{1, 2, Red}, {2, 2, Green}, {3, 2, Blue}});
     // Each the same distance from black: blue weighs 11, red 30, green 59.
     EXPECT_EQ(NearestStoneColour(Black), 2);
-    Choose({{1, 2, Green}, {2, 2, Red}});
+    tools::ChooseFilter({{1, 2, Green}, {2, 2, Red}});
     EXPECT_EQ(NearestStoneColour(Black), 1);
-    Choose({});
+    tools::ChooseFilter({});
     EXPECT_EQ(NearestStoneColour(Black), 0);
 }
 
 // Three stones by size; a picture of black, grey and white pixels.
 TEST_F(PictureFill, TheSizeModeGivesTheDarkestPartsTheLargestStonesUnlessInverted) {
-    Choose({{1, 1, Red}, {2, 2, Red}, {3, 3, Red}});
+    tools::ChooseFilter({{1, 1, Red}, {2, 2, Red}, {3, 3, Red}});
     GridStepX = GridStepY = 1; // steps of 4
     const TPixelGrid picture = Grid(3, 1, {0x000000, 0x808080, 0xFFFFFF});
     FillFromImage(12, 4, Sampler(picture));
@@ -178,7 +172,7 @@ TEST_F(PictureFill, TheSizeModeGivesTheDarkestPartsTheLargestStonesUnlessInverte
 }
 
 TEST_F(PictureFill, AUniformPictureGivesTheFirstChosenStoneEverywhere) {
-    Choose({{1, 1, Red}, {2, 2, Green}});
+    tools::ChooseFilter({{1, 1, Red}, {2, 2, Green}});
     FillFromImage(12, 12, Sampler(Grid(3, 3, std::vector<int32_t>(9, 0x404040))));
     EXPECT_EQ(IDs(), std::vector<int32_t>(9, 1));
 }
@@ -186,7 +180,7 @@ TEST_F(PictureFill, AUniformPictureGivesTheFirstChosenStoneEverywhere) {
 // A node beyond the scaled picture, whose size the last row or column set, reads the nearest pixel
 // on its edge.
 TEST_F(PictureFill, ANodeBeyondTheSampledPictureReadsItsEdge) {
-    Choose({{1, 2, Red}, {2, 2, Green}, {3, 2, Blue}, {4, 2, Black}});
+    tools::ChooseFilter({{1, 2, Red}, {2, 2, Green}, {3, 2, Blue}, {4, 2, Black}});
     StoneMode = 1;
     // Steps of 4. Rows shifted, W = 9: row 1 holds 0, 4, 8, row 2 (the last) only 2, 6.
     GridKind = 1;
@@ -205,7 +199,7 @@ TEST_F(PictureFill, ANodeBeyondTheSampledPictureReadsItsEdge) {
 }
 
 TEST_F(PictureFill, WithoutAPictureTheStonesKeepTheirFirstValues) {
-    Choose({{5, 2, Red}});
+    tools::ChooseFilter({{5, 2, Red}});
     FillFromImage(8, 4, [](int32_t, int32_t, TPixelGrid&) { return false; });
     ASSERT_EQ(ImageStones.count, 2);
     for (const TOneStoneToDraw& s : ImageStones.Stone) {
@@ -231,7 +225,7 @@ class PictureTransparent : public PictureFill, public testing::WithParamInterfac
 // gives every node the first stone, 0x0000F8.
 TEST_P(PictureTransparent, StonesNearTheColourInEveryChannelAreHidden) {
     const TransparentCase& c = GetParam();
-    Choose({{1, 2, 0x0000F8}, {2, 2, Green}, {3, 2, Blue}});
+    tools::ChooseFilter({{1, 2, 0x0000F8}, {2, 2, Green}, {3, 2, Blue}});
     StoneMode = c.Mode;
     InvertColours = c.Invert;
     UseTransparentColour = true;
@@ -260,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TransparentCase>& info) { return info.param.Name; });
 
 TEST_F(PictureFill, DotsInTheSizeModeAreWhiteAndGraded) {
-    Choose({{9, 4, Red}});
+    tools::ChooseFilter({{9, 4, Red}});
     const TFilterStones before = StoneFilter;
     GridStepX = GridStepY = 1;
     // CircleMin above CircleMax: swapped. Three dots 1, 3 and 5 across; steps of 1 + 5.
@@ -286,7 +280,7 @@ TEST_F(PictureFill, DotsInTheSizeModeAreWhiteAndGraded) {
 }
 
 TEST_F(PictureFill, DotsInTheColourModeKeepThePicturesColoursAtOneSize) {
-    Choose({{9, 4, Red}});
+    tools::ChooseFilter({{9, 4, Red}});
     StoneMode = 1;
     GridStepX = GridStepY = 1;
     FillDotsFromImage(5, 2, 8, 9, 3, Sampler(Grid(3, 1, {Red, 0x123456, Blue})));
@@ -302,7 +296,7 @@ TEST_F(PictureFill, DotsInTheColourModeKeepThePicturesColoursAtOneSize) {
 }
 
 TEST_F(PictureFill, SendingToThePreviewAddsOneEntryThatKeepsItsStones) {
-    Choose({{5, 2, Red}});
+    tools::ChooseFilter({{5, 2, Red}});
     StoneMode = 1;
     FillFromImage(8, 4, Sampler(Grid(2, 1, {Red, Red})));
     PreviewCollect = false;

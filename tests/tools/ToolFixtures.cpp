@@ -72,6 +72,12 @@ TOneShapeData FlattenedPath(std::vector<TBezierNodeData> points, bool closed) {
     return item;
 }
 
+void ChooseFilter(const std::vector<std::tuple<int32_t, double, int32_t>>& stones) {
+    StoneFilter = TFilterStones();
+    for (const auto& [id, d, color] : stones) StoneFilter.Stone.push_back({id, d, d / 2, color});
+    StoneFilter.Count = static_cast<int32_t>(StoneFilter.Stone.size());
+}
+
 std::vector<TXY> Nodes(const TSbpData& subpath) {
     std::vector<TXY> out;
     for (int32_t k = 0; k < subpath.NodeCount; ++k) out.push_back({subpath.Node[k].X, subpath.Node[k].Y});

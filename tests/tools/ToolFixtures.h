@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,9 @@ TBezierNodeData Corner(double x, double y);
 TBezierNodeData Smooth(double x, double y, double lx, double ly, double rx, double ry);
 // One item of one path, flattened by FlattenShapes(5, 0.001) as the along-curve tool does.
 TOneShapeData FlattenedPath(std::vector<TBezierNodeData> points, bool closed);
+
+// StoneFilter as the main window fills it, without the catalog: (ID, diameter, colour), smallest first.
+void ChooseFilter(const std::vector<std::tuple<int32_t, double, int32_t>>& stones);
 
 // The polyline of a result subpath as points.
 std::vector<TXY> Nodes(const TSbpData& subpath);
