@@ -13,6 +13,7 @@
 #include "rtl/System.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // --- records ------------------------------------------------------------------------------------
@@ -225,8 +226,72 @@ TSegmentCrossing SegmentIntersection(double x1, double y1, double x2, double y2,
 TOneShapeData CopyShapeNodes(const TOneShapeData& source);
 TShapeData CopyShapeDataNodes(const TShapeData& source);
 
+// --- collector ----------------------------------------------------------------------------------
+// The collector reads the active document's selection into ShapeData, through automation (mode 1)
+// or by way of an Illustrator 8 file (mode 2), inside its modal progress window (TCollectorFm,
+// CollectorFormWindow.h). Callers set the switches, run it, and mostly flatten right after:
+//     SetCollectorOptions(false, false, true, false, true);
+//     RunCollector(1);
+//     FlattenShapes(...);
+
+struct TCollectorOptions {
+    bool Quiet = false;      // no message when nothing is selected
+    bool ReadLength = false; // each path's length into its subpath's Length
+    bool ReadNodes = false;  // points, BezierORDERED and segments; without it subpaths are empty
+    bool Reserved = false;   // stored, never read
+    bool Jitter = false;     // a small random offset on every coordinate read (CoordJitter)
+};
+// The switches, kept from one SetCollectorOptions to the next, and the mode of the next run.
+extern TCollectorOptions CollectorOptions;
+extern int32_t CollectorMode;
+void SetCollectorOptions(bool Quiet, bool ReadLength, bool ReadNodes, bool Reserved, bool Jitter);
+
+// Stores the mode (1 CollectSelection, 2 CollectViaFile) and runs it in the modal progress window,
+// which is made for the run and freed after it (windows only).
+void RunCollector(int32_t mode);
+// The jobs of the two modes (windows only: they move the window's bar and may show a message).
+void CollectSelection();
+void CollectViaFile();
+// Parses one Illustrator 8 file into ShapeData, adding items; "Ошибка открытия файла" in the
+// platform's message box when there is no such file (windows only).
+void ReadAIFile(const rtl::UnicodeString& path);
+// The parser behind ReadAIFile: the file's painted paths as items of ShapeData (items, subpaths,
+// Bezier points and Closed only). `progress` gets Trunc(bytes read * 70 / size) after every line.
+// Raises rtl::EInOutError when the file cannot be read; never reads beyond the file's bytes.
+void ParseAIFile(const rtl::UnicodeString& path, const std::function<void(int32_t)>& progress);
+// The parser's point buffer (1/10000 mm, entries used from 1): 32768 entries while a file is read,
+// doubled for a longer control polygon, released when the read ends.
+extern std::vector<TPoint> AIFilePoints;
+
+// 0 without Jitter; else 0 to 0.00999 mm, after which the generator is reseeded from the clock.
+double CoordJitter();
+// The fill colour, else the stroke colour, as R + G*256 + B*65536 (RGB, else CMYK); 0 when neither
+// can be read. Raises when the item has no paint at all (a group).
+int32_t ItemColor(const ole::OleVariant& item);
+
+// The readers. Each works on the current (last) item of ShapeData; failures raise.
+// The item's box from its position, width and height, also added to ShapeData.BoundBox.
+void ItemBounds(const ole::OleVariant& item);
+void ReadPath(const ole::OleVariant& item);         // kind 5
+void ReadCompoundPath(const ole::OleVariant& item); // kind 1: one subpath per path
+void ReadGroup(const ole::OleVariant& item);        // kind 3: the members, depth first
+// Every other kind (2, 4, 6 to 12) alike: counted in NotCurves and, with ReadNodes, taken as its
+// bounding rectangle.
+void ReadBoxItem(const ole::OleVariant& item);
+// The item's bounding rectangle as the current item's last subpath: five corners, closed, an outer
+// contour, not a curve.
+void AddBoundsRectangle(const ole::OleVariant& item);
+// By the item's PageItemType: 1, 3, 5 and the box kinds; other codes add nothing.
+void ReadItemByKind(const ole::OleVariant& item);
+// Appends one selected item (enabled, its name, colour and box when they can be read) and reads it.
+void BeginCollectedItem(const ole::OleVariant& item);
+// After a walk with ReadNodes: a one-point subpath gets a second point 0.01 mm off, then every
+// subpath gets its control polygon in curve order and its segments, a straight segment's control
+// points at the chord's midpoint.
+void CompleteCollectedPaths();
+
 // --- load and unload ----------------------------------------------------------------------------
 
 void CollectorFormInitialization();
-// Releases ShapeData (arrays, texts, automation references) and the flattening buffer.
+// Releases ShapeData (arrays, texts, automation references) and both point buffers.
 void CollectorFormFinalization();

@@ -1,6 +1,12 @@
 #include "bridge/CollectorForm.h"
 
 constinit TShapeData ShapeData;
+constinit TCollectorOptions CollectorOptions;
+constinit int32_t CollectorMode = 1;
+
+void SetCollectorOptions(bool Quiet, bool ReadLength, bool ReadNodes, bool Reserved, bool Jitter) {
+    CollectorOptions = {Quiet, ReadLength, ReadNodes, Reserved, Jitter};
+}
 
 void CollectorFormInitialization() {}
 
@@ -9,4 +15,5 @@ void CollectorFormFinalization() {
     // swap with an empty vector: clear() would keep the capacity
     std::vector<TPoint>().swap(FlattenPoints);
     FlattenPointCount = 0;
+    std::vector<TPoint>().swap(AIFilePoints);
 }

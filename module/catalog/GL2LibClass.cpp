@@ -1,5 +1,7 @@
 #include "catalog/GL2LibClass.h"
 
+#include "catalog/GL2LibClassReader.h"
+
 #include "rtl/Classes.h"
 #include "rtl/SysUtils.h"
 #include "win/FileUtils.h"
@@ -71,6 +73,9 @@ public:
 
     rtl::UnicodeString String(uint32_t id) const { return win::LoadStringText(FModule, id); }
     rtl::ShortString Text(uint32_t id) const { return rtl::ShortString::FromUnicode(String(id)); }
+    std::vector<uint8_t> Data(const rtl::UnicodeString& name) const {
+        return std::move(win::TResourceStream(FModule, name).Data());
+    }
     // A missing entry or one that is not a number reads as -1.
     int32_t Number(uint32_t id) const { return rtl::StrToIntDef(String(id), -1); }
     // Hexadecimal digits, 0x00BBGGRR; white when the entry is not one.
@@ -98,69 +103,6 @@ private:
 };
 
 // --- the user catalog files -------------------------------------------------------------------
-
-// Reads a user catalog file field by field. A field that runs past the end of the file fails
-// the read, so a damaged count or length never makes anything larger than the file.
-class TCatalogReader {
-public:
-    // False when the file cannot be read at all.
-    bool Open(const rtl::UnicodeString& path) {
-        try {
-            rtl::TMemoryStream stream;
-            stream.LoadFromFile(path);
-            FData = std::move(stream.Data());
-            FPos = 0;
-            return true;
-        } catch (const std::exception&) {
-            return false;
-        }
-    }
-
-    bool Byte(uint8_t& value) {
-        if (Remaining() < 1) return false;
-        value = FData[FPos++];
-        return true;
-    }
-    bool Bool(bool& value) {
-        uint8_t b;
-        if (!Byte(b)) return false;
-        value = b == 1;
-        return true;
-    }
-    bool Int(int32_t& value) {
-        if (Remaining() < 4) return false;
-        const uint32_t v = static_cast<uint32_t>(FData[FPos]) | static_cast<uint32_t>(FData[FPos + 1]) << 8 |
-                           static_cast<uint32_t>(FData[FPos + 2]) << 16 |
-                           static_cast<uint32_t>(FData[FPos + 3]) << 24;
-        FPos += 4;
-        value = static_cast<int32_t>(v);
-        return true;
-    }
-    // A length, then that many bytes, of which the first 255 are kept. A negative length is damage.
-    bool Text(rtl::ShortString& value) {
-        int32_t n;
-        if (!Int(n) || n < 0 || static_cast<std::size_t>(n) > Remaining()) return false;
-        const std::size_t kept =
-            std::min<std::size_t>(static_cast<std::size_t>(n), rtl::ShortString::MaxLength);
-        value = rtl::ShortString(std::string_view(reinterpret_cast<const char*>(FData.data() + FPos), kept));
-        FPos += static_cast<std::size_t>(n);
-        return true;
-    }
-    // An ID that is negative (it gets no order entry) or within the range of live IDs.
-    bool ID(int32_t& value) { return Int(value) && value <= GL2MaxCatalogID; }
-    // The start of Series.cat, Sizes.cat and Colors.cat: the version, which nothing compares, and
-    // the stored MaxID. A MaxID that no catalog reaches means the file is not one.
-    bool Header(int32_t& maxID) {
-        uint8_t version;
-        return Byte(version) && Int(maxID) && maxID <= GL2MaxCatalogID;
-    }
-
-private:
-    std::size_t Remaining() const { return FData.size() - FPos; }
-
-    std::vector<uint8_t> FData;
-    std::size_t FPos = 0;
-};
 
 class TCatalogWriter {
 public:
@@ -626,6 +568,10 @@ void TGlintorLib::SaveToFile() const {
 }
 
 // --- the module's catalog -------------------------------------------------------------------------
+
+std::vector<uint8_t> ReadFactoryResource(const rtl::UnicodeString& name) {
+    return TFactoryLibrary().Data(name);
+}
 
 void GL2LibClassInitialization() {
     // Each step on its own: a catalog that failed to load is still sorted and kept.

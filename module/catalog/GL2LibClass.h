@@ -198,6 +198,12 @@ private:
 // The module's catalog, from the module's load to its unload.
 extern TGlintorLib* StonesLib;
 
+// A named data resource of the factory catalog library (a colour picture, a texture tile, a model's
+// preview or document), read whole; the library is loaded for the read and released at once.
+// Raises rtl::EInOutError when the library cannot be opened and win::EResNotFound when it holds no
+// resource of that name.
+std::vector<uint8_t> ReadFactoryResource(const rtl::UnicodeString& name);
+
 // Load: make StonesLib, load and sort it, and keep the first Stones.cat seen as Stones.bak.
 // Nothing escapes it. Unload: release StonesLib.
 void GL2LibClassInitialization();

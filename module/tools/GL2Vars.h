@@ -93,3 +93,14 @@ void ClearPreviewList();
 
 void GL2VarsInitialization();
 void GL2VarsFinalization();
+
+// The catalog menu's exchange files on StonesLib (GL2VarsExchange.h has the files themselves).
+// ExportSeries writes the series at that list index to a series exchange file; a failure shows
+// "Error series import/export!". ImportSeries asks before it adds the file's series under new IDs
+// (the main series gives only its stones' memos and prices); the catalog is then saved, and an
+// error of that save reaches the caller.
+void ExportSeries(int32_t seriesIndex, const rtl::UnicodeString& fileName);
+void ImportSeries(const rtl::UnicodeString& fileName);
+// The price list of every stone; ImportPricesCsv sets the prices it names and saves the catalog.
+void ExportPricesCsv(const rtl::UnicodeString& fileName);
+void ImportPricesCsv(const rtl::UnicodeString& fileName);

@@ -8,9 +8,15 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QListView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
 #include <QProgressBar>
 #include <QSignalBlocker>
+#include <QSlider>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -186,6 +192,11 @@ TTreeNode::~TTreeNode() {
     for (TTreeNode* c : FChildren) delete c;
 }
 
+void TTreeNode::Detach() {
+    FItem->setData(0, NodeRole, QVariant::fromValue<quintptr>(0));
+    for (TTreeNode* c : FChildren) c->Detach();
+}
+
 UnicodeString TTreeNode::Text() const {
     return FromQString(FItem->text(0));
 }
@@ -347,15 +358,17 @@ void TTreeNodes::Delete(TTreeNode* node) {
     if (!node) return;
     auto& list = node->FParent ? node->FParent->FChildren : FRoots;
     list.erase(std::remove(list.begin(), list.end(), node), list.end());
-    QTreeWidgetItem* item = node->FItem;
+    node->Detach();
+    delete node->FItem;
     delete node;
-    delete item;
 }
 
 void TTreeNodes::Clear() {
-    for (TTreeNode* n : FRoots) delete n;
-    FRoots.clear();
+    std::vector<TTreeNode*> roots;
+    roots.swap(FRoots);
+    for (TTreeNode* n : roots) n->Detach();
     FOwner->FTree->clear();
+    for (TTreeNode* n : roots) delete n;
 }
 
 void TTreeNodes::BeginUpdate() {
@@ -380,6 +393,7 @@ TTreeView::TTreeView(TComponent* AOwner)
     QObject::connect(FTree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
         if (FExpanding || Destroying()) return;
         TTreeNode* node = FItems->NodeOf(item);
+        if (!node) return;
         bool allow = true;
         Fire(OnExpanding, this, node, allow);
         if (!allow) {
@@ -450,7 +464,7 @@ public:
     }
 
     QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid()) return {};
+        if (!index.isValid() || index.row() >= FOwner->Items()->Count()) return {};
         TListItem* item = FOwner->Items()->Item(index.row());
         if (!item) return {};
         int col = index.column();
@@ -510,12 +524,71 @@ public:
         beginResetModel();
         endResetModel();
     }
+    // Rows added or removed one at a time keep the selection of the others, as the platform's.
+    void BeginInsert(int row) { beginInsertRows(QModelIndex(), row, row); }
+    void EndInsert() { endInsertRows(); }
+    void BeginRemove(int row) { beginRemoveRows(QModelIndex(), row, row); }
+    void EndRemove() { endRemoveRows(); }
     void Row(int row) { emit dataChanged(index(row, 0), index(row, columnCount(QModelIndex()) - 1)); }
     void Header() { emit headerDataChanged(Qt::Horizontal, 0, std::max(0, columnCount(QModelIndex()) - 1)); }
 
 private:
     TListView* FOwner;
 };
+
+namespace {
+
+// A view of a list view that raises the list's OnClick once it has handled the release itself:
+// the click then sees the selection it made (pressing one of several selected rows selects it
+// alone only on release), as the platform's click notification does.
+template <class View> class ClickingView : public View {
+public:
+    explicit ClickingView(TListView* owner) : FOwner(owner) {}
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        FDown = e->button() == Qt::LeftButton;
+        View::mousePressEvent(e);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        FDown = false;
+        View::mouseDoubleClickEvent(e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        const bool click = FDown && e->button() == Qt::LeftButton &&
+                           this->viewport()->rect().contains(e->position().toPoint());
+        if (e->button() == Qt::LeftButton) FDown = false;
+        QPointer<TListView> owner(FOwner);
+        View::mouseReleaseEvent(e);
+        if (click && owner && !owner->Destroying()) owner->Click();
+    }
+
+private:
+    TListView* FOwner;
+    bool FDown = false;
+};
+
+// Draws the cells of the report view, with grid lines when the list asks for them.
+class GridDelegate : public QStyledItemDelegate {
+public:
+    GridDelegate(TListView* owner, QObject* parent) : QStyledItemDelegate(parent), FOwner(owner) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!FOwner->GridLines()) return;
+        painter->save();
+        painter->setPen(QColor(0xD0, 0xD0, 0xD0));
+        const QRect r = option.rect;
+        painter->drawLine(r.topRight(), r.bottomRight());
+        painter->drawLine(r.bottomLeft(), r.bottomRight());
+        painter->restore();
+    }
+
+private:
+    TListView* FOwner;
+};
+
+} // namespace
 
 void TListColumn::SetCaption(const UnicodeString& value) {
     FCaption = value;
@@ -575,10 +648,17 @@ TListItems::~TListItems() {
 }
 
 TListItem* TListItems::Add() {
-    auto* item = new TListItem(FOwner, static_cast<int32_t>(FItems.size()));
+    const int32_t row = static_cast<int32_t>(FItems.size());
+    auto* item = new TListItem(FOwner, row);
     item->SubItems.OnChange = [owner = FOwner, item] { owner->RowChanged(item->FIndex); };
+    if (FOwner->FUpdating > 0 || FOwner->OwnerData()) {
+        FItems.push_back(item);
+        FOwner->ModelReset();
+        return item;
+    }
+    FOwner->FModel->BeginInsert(row);
     FItems.push_back(item);
-    FOwner->ModelReset();
+    FOwner->FModel->EndInsert();
     return item;
 }
 
@@ -611,10 +691,20 @@ TListItem* TListItems::Item(int32_t index) const {
 void TListItems::Delete(int32_t index) {
     if (index < 0 || index >= static_cast<int32_t>(FItems.size()))
         throw rtl::EListError(u"List index out of bounds");
+    const bool signal = FOwner->FUpdating == 0 && !FOwner->OwnerData();
+    if (signal) {
+        FOwner->FQuiet = true;
+        FOwner->FModel->BeginRemove(index);
+    }
     delete FItems[static_cast<std::size_t>(index)];
     FItems.erase(FItems.begin() + index);
     for (std::size_t i = 0; i < FItems.size(); ++i) FItems[i]->FIndex = static_cast<int32_t>(i);
-    FOwner->ModelReset();
+    if (signal) {
+        FOwner->FModel->EndRemove();
+        FOwner->FQuiet = false;
+    } else {
+        FOwner->ModelReset();
+    }
 }
 
 void TListItems::Clear() {
@@ -638,7 +728,8 @@ TListView::TListView(TComponent* AOwner)
     FModel = new ListViewModel(this);
     FModel->setParent(this);
     FStack = new QStackedWidget(this);
-    FReport = new QTreeView;
+    FReport = new ClickingView<QTreeView>(this);
+    FReport->setItemDelegate(new GridDelegate(this, FReport));
     FReport->setRootIsDecorated(false);
     FReport->setUniformRowHeights(true);
     FReport->setItemsExpandable(false);
@@ -646,7 +737,7 @@ TListView::TListView(TComponent* AOwner)
     FReport->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FReport->header()->setStretchLastSection(false);
     FReport->setModel(FModel);
-    FIcons = new QListView;
+    FIcons = new ClickingView<QListView>(this);
     FIcons->setViewMode(QListView::IconMode);
     FIcons->setResizeMode(QListView::Adjust);
     FIcons->setMovement(QListView::Static);
@@ -697,6 +788,21 @@ void TListView::SetMultiSelect(bool value) {
     auto mode = value ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection;
     FReport->setSelectionMode(mode);
     FIcons->setSelectionMode(mode);
+}
+
+void TListView::SetGridLines(bool value) {
+    FGridLines = value;
+    FReport->viewport()->update();
+}
+
+void TListView::SetHotTrack(bool value) {
+    FHotTrack = value;
+    if (!value) return;
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(FReport), static_cast<QAbstractItemView*>(FIcons)}) {
+        view->setMouseTracking(true);
+        view->viewport()->setAttribute(Qt::WA_Hover, true);
+    }
 }
 
 void TListView::SetCheckboxes(bool value) {
@@ -883,8 +989,46 @@ void TToolButton::SetImageIndex(int32_t value) {
     UpdateLook();
 }
 
+void TToolButton::SetDropdownMenu(TPopupMenu* value) {
+    FDropdownMenu = value;
+    UpdateDropDown();
+}
+
+void TToolButton::UpdateDropDown() {
+    const bool arrow = FStyle == tbsDropDown && FDropdownMenu;
+    if (!arrow) {
+        FButton->setMenu(nullptr);
+        FButton->setPopupMode(QToolButton::DelayedPopup);
+        return;
+    }
+    if (!FArrowMenu) {
+        FArrowMenu = new QMenu(FButton);
+        QObject::connect(FArrowMenu, &QMenu::aboutToShow, this, [this] {
+            FArrowMenu->clear();
+            FChosen = nullptr;
+            if (!FDropdownMenu) return;
+            Fire(FDropdownMenu->OnPopup, FDropdownMenu);
+            FDropdownMenu->FillQMenu(FArrowMenu, FDropdownMenu->Items(), &FChosen);
+        });
+        // The chosen item clicks once the menu has gone, as a pop-up menu's does.
+        QObject::connect(FArrowMenu, &QMenu::aboutToHide, this, [this] {
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    TMenuItem* chosen = FChosen;
+                    FChosen = nullptr;
+                    if (chosen && !Destroying()) chosen->Click();
+                },
+                Qt::QueuedConnection);
+        });
+    }
+    FButton->setMenu(FArrowMenu);
+    FButton->setPopupMode(QToolButton::MenuButtonPopup);
+}
+
 void TToolButton::SetStyle(TToolButtonStyle value) {
     FStyle = value;
+    UpdateDropDown();
     FButton->setCheckable(value == tbsCheck);
     FButton->setVisible(value != tbsSeparator && value != tbsDivider);
     if (auto* bar = dynamic_cast<TToolBar*>(FParent)) bar->LayoutButtons();
@@ -926,6 +1070,61 @@ TComboBoxEx::~TComboBoxEx() = default;
 void TComboBoxEx::SetItemImage(int32_t index, int32_t imageIndex) {
     if (index < 0 || index >= FCombo->count()) throw rtl::EListError(u"List index out of bounds");
     FCombo->setItemIcon(index, FImages ? FImages->Icon(imageIndex) : QIcon());
+}
+
+// --- TTrackBar ------------------------------------------------------------------------------------
+
+TTrackBar::TTrackBar(TComponent* AOwner) : TWinControl(AOwner), FSlider(new QSlider(Qt::Horizontal, this)) {
+    FSlider->setRange(FMin, FMax);
+    FSlider->setTickPosition(QSlider::TicksBelow);
+    setFocusProxy(FSlider);
+    AttachInner(FSlider);
+    QObject::connect(FSlider, &QSlider::valueChanged, this, [this](int value) {
+        if (!FSetting && !Destroying()) Changed(value);
+    });
+    SetTabStop(true);
+    SetBounds(0, 0, 150, 45);
+}
+
+TTrackBar::~TTrackBar() = default;
+
+void TTrackBar::SetMin(int32_t value) {
+    FMin = value;
+    FSetting = true;
+    FSlider->setMinimum(value);
+    FSetting = false;
+    SetPosition(FPosition);
+}
+
+void TTrackBar::SetMax(int32_t value) {
+    FMax = value;
+    FSetting = true;
+    FSlider->setMaximum(value);
+    FSetting = false;
+    SetPosition(FPosition);
+}
+
+void TTrackBar::SetPosition(int32_t value) {
+    value = std::clamp(value, FMin, std::max(FMin, FMax));
+    FSetting = true;
+    FSlider->setValue(value);
+    FSetting = false;
+    Changed(value);
+}
+
+void TTrackBar::Changed(int32_t value) {
+    if (value == FPosition) return;
+    FPosition = value;
+    Fire(OnChange, this);
+}
+
+void TTrackBar::SetOrientation(TTrackBarOrientation value) {
+    FOrientation = value;
+    FSlider->setOrientation(value == trVertical ? Qt::Vertical : Qt::Horizontal);
+}
+
+void TTrackBar::Resized() {
+    FSlider->setGeometry(0, 0, FWidth, FHeight);
 }
 
 } // namespace vcl

@@ -14,10 +14,13 @@ class QTreeView;
 class QListView;
 class QStackedWidget;
 class QToolButton;
+class QMenu;
+class QSlider;
 
 namespace vcl {
 
 class TPopupMenu;
+class TMenuItem;
 class TTabSheet;
 
 enum TTabStyle { tsTabs, tsButtons, tsFlatButtons };
@@ -153,6 +156,9 @@ private:
     TTreeNode(TTreeNodes* owner, TTreeNode* parent, QTreeWidgetItem* item);
     ~TTreeNode();
     void UpdateIcon();
+    // Unlinks the node and its descendants from their Qt items, so that the signals Qt sends while
+    // the items go away find no node.
+    void Detach();
     TTreeNodes* FOwner;
     TTreeNode* FParent;
     QTreeWidgetItem* FItem;
@@ -339,8 +345,12 @@ public:
     void SetRowSelect(bool value) { FRowSelect = value; }
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool value) { FReadOnly = value; }
+    // Lines between the cells of the report view.
     bool GridLines() const { return FGridLines; }
-    void SetGridLines(bool value) { FGridLines = value; }
+    void SetGridLines(bool value);
+    // The row under the mouse is highlighted.
+    bool HotTrack() const { return FHotTrack; }
+    void SetHotTrack(bool value);
     bool Checkboxes() const { return FCheckboxes; }
     void SetCheckboxes(bool value);
     bool HideSelection() const { return FHideSelection; }
@@ -377,6 +387,8 @@ protected:
     friend class ListViewModel;
     void Resized() override;
     bool WantsFocus() const override { return true; }
+    // The views click once they have handled the release (see ComCtrls.cpp).
+    bool ClicksByMouse() const override { return false; }
     QWidget* FocusWidget() override;
     void ModelReset();
     void RowChanged(int32_t row);
@@ -396,6 +408,7 @@ private:
     bool FRowSelect = false;
     bool FReadOnly = false;
     bool FGridLines = false;
+    bool FHotTrack = false;
     bool FCheckboxes = false;
     bool FHideSelection = true;
     TImageList* FSmallImages = nullptr;
@@ -450,7 +463,9 @@ public:
     TToolButtonStyle Style() const { return FStyle; }
     void SetStyle(TToolButtonStyle value);
     TPopupMenu* DropdownMenu() const { return FDropdownMenu; }
-    void SetDropdownMenu(TPopupMenu* value) { FDropdownMenu = value; }
+    // A drop-down button shows an arrow beside it that opens the menu (OnPopup first); the
+    // button itself still clicks.
+    void SetDropdownMenu(TPopupMenu* value);
     bool Down() const;
     void SetDown(bool value);
     void UpdateLook();
@@ -468,6 +483,9 @@ private:
     int32_t FImageIndex = -1;
     TToolButtonStyle FStyle = tbsButton;
     TPopupMenu* FDropdownMenu = nullptr;
+    QMenu* FArrowMenu = nullptr;
+    TMenuItem* FChosen = nullptr;
+    void UpdateDropDown();
 };
 
 // A combo box whose items may carry a picture of an image list.
@@ -482,6 +500,42 @@ public:
 
 private:
     TImageList* FImages = nullptr;
+};
+
+// --- track bar -------------------------------------------------------------------------------------
+
+enum TTrackBarOrientation { trHorizontal, trVertical };
+
+// A slider over Min .. Max. OnChange runs whenever Position changes, moved by the user or set in
+// code, as on the platform.
+class TTrackBar : public TWinControl {
+    Q_OBJECT
+public:
+    explicit TTrackBar(TComponent* AOwner);
+    ~TTrackBar() override;
+    int32_t Min() const { return FMin; }
+    void SetMin(int32_t value);
+    int32_t Max() const { return FMax; }
+    void SetMax(int32_t value);
+    int32_t Position() const { return FPosition; }
+    // Held within Min .. Max.
+    void SetPosition(int32_t value);
+    TTrackBarOrientation Orientation() const { return FOrientation; }
+    void SetOrientation(TTrackBarOrientation value);
+    QSlider* QtSlider() const { return FSlider; }
+
+    TNotifyEvent OnChange;
+
+protected:
+    void Resized() override;
+    bool WantsFocus() const override { return true; }
+
+private:
+    void Changed(int32_t value);
+    QSlider* FSlider;
+    int32_t FMin = 0, FMax = 10, FPosition = 0;
+    TTrackBarOrientation FOrientation = trHorizontal;
+    bool FSetting = false;
 };
 
 } // namespace vcl

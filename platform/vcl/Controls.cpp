@@ -161,8 +161,12 @@ TControl::TControl(TComponent* AOwner) : QWidget(nullptr), TComponent(AOwner) {
     Application->EnsureInstalled();
     FFont.OnChange = [this] { FontChanged(); };
     QWidget::setFont(FFont.ToQFont());
+    // The platform reports pointer moves over a control whether or not a button is held.
+    setMouseTracking(true);
     // Until it has a parent the control is no window of its own and stays hidden.
     setAttribute(Qt::WA_DontShowOnScreen, false);
+    // The platform reports mouse moves over a control with no button held as well.
+    setMouseTracking(true);
 }
 
 TControl::~TControl() {
@@ -221,7 +225,10 @@ void TControl::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AH
         Resized();
         if (!Destroying()) Fire(OnResize, this);
     }
-    if (FParent && FAlign != alNone) FParent->RealignControls();
+    if (FParent && FAlign != alNone)
+        FParent->RealignControls();
+    else if (FParent)
+        FParent->ChildBoundsChanged(this);
 }
 
 TPoint TControl::ClientToScreen(TPoint p) const {
@@ -351,7 +358,9 @@ void TControl::DblClick() {
 }
 
 void TControl::AttachInner(QWidget* inner) {
+    inner->setMouseTracking(true);
     inner->installEventFilter(this);
+    inner->setMouseTracking(true);
 }
 
 void TControl::DoMouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y) {

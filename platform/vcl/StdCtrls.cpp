@@ -1,6 +1,7 @@
 #include "vcl/StdCtrls.h"
 
 #include "vcl/Forms.h"
+#include "vcl/ImgList.h"
 #include "vcl/QtText.h"
 
 #include <QCheckBox>
@@ -185,6 +186,23 @@ void TButton::SetDefault(bool value) {
 void TButton::Click() {
     if (TForm* form = GetParentForm(this)) form->SetModalResult(FModalResult);
     TWinControl::Click();
+}
+
+void TButton::SetImages(TImageList* value) {
+    FImages = value;
+    UpdateImage();
+}
+void TButton::SetImageIndex(int32_t value) {
+    FImageIndex = value;
+    UpdateImage();
+}
+void TButton::UpdateImage() {
+    if (FImages && FImageIndex >= 0 && FImageIndex < FImages->Count()) {
+        FButton->setIcon(FImages->Icon(FImageIndex));
+        FButton->setIconSize(QSize(FImages->Width(), FImages->Height()));
+    } else {
+        FButton->setIcon(QIcon());
+    }
 }
 
 void TButton::KeyPress(char16_t& key) {

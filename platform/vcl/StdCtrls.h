@@ -13,6 +13,8 @@ class QComboBox;
 
 namespace vcl {
 
+class TImageList;
+
 enum TTextLayout { tlTop, tlCenter, tlBottom };
 
 class TLabel : public TGraphicControl {
@@ -68,6 +70,12 @@ public:
     void Click() override;
     QPushButton* QtButton() const { return FButton; }
     void KeyPress(char16_t& key) override;
+    // A picture of the image list beside the caption (none for index -1); it is taken from the
+    // list when either is set.
+    TImageList* Images() const { return FImages; }
+    void SetImages(TImageList* value);
+    int32_t ImageIndex() const { return FImageIndex; }
+    void SetImageIndex(int32_t value);
 
 protected:
     UnicodeString RealGetText() const override;
@@ -77,10 +85,13 @@ protected:
     bool ClicksByMouse() const override { return false; }
 
 private:
+    void UpdateImage();
     QPushButton* FButton;
     int32_t FModalResult = 0;
     bool FDefault = false;
     bool FCancel = false;
+    TImageList* FImages = nullptr;
+    int32_t FImageIndex = -1;
 };
 
 class TEdit : public TWinControl {

@@ -1,0 +1,51 @@
+#include "bridge/IllustratorTLB.h"
+
+constinit ole::OleVariant IllustratorApp;
+
+namespace {
+// Set by the first successful creation; the object is not tested again while the module is loaded.
+constinit bool IllustratorCreated = false;
+} // namespace
+
+TIllustratorState IllustratorState() {
+    TIllustratorState result;
+    if (!IllustratorCreated) {
+        try {
+            ole::OleVariant app = ole::CreateComObject(CLASS_Application);
+            if (!app.IsObject()) return result;
+            IllustratorApp = std::move(app);
+            IllustratorCreated = true;
+        } catch (...) {
+            return result;
+        }
+    }
+    result.AppOk = true;
+
+    ole::OleVariant document;
+    try {
+        document = IllustratorApp.Get("aiAD");
+        result.HasDocument = document.IsObject();
+    } catch (...) {
+        result.HasDocument = false;
+    }
+    if (!result.HasDocument) return result;
+
+    try {
+        ole::OleVariant selection = document.Get("sele");
+        if (!selection.IsEmpty())
+            result.SelectionCount = static_cast<uint16_t>(static_cast<uint32_t>(selection.ArrayLength()));
+    } catch (...) {
+        result.SelectionCount = 0;
+    }
+    result.HasSelection = result.SelectionCount != 0;
+    return result;
+}
+
+void IllustratorTLBInitialization() {
+    IllustratorCreated = false;
+}
+
+void IllustratorTLBFinalization() {
+    IllustratorApp.Clear();
+    IllustratorCreated = false;
+}
