@@ -2,16 +2,19 @@
 // click and context menu, and the toolbar.
 #include "tools/GL2MainForm.h"
 
-#include "tools/GL2FEditForm.h"
-#include "tools/GL2FSelForm.h"
-#include "tools/GL2FBMPForm.h"
-#include "tools/GL2MainFormTools.h"
-#include "tools/GL2PreviewForm.h"
 #include "catalog/GL2LibClass.h"
 #include "catalog/GL2UserCatForm.h"
 #include "rtl/IniFiles.h"
 #include "rtl/SysUtils.h"
+#include "tools/GL2FBMPForm.h"
+#include "tools/GL2FEditForm.h"
+#include "tools/GL2FFillForm.h"
+#include "tools/GL2FLineForm.h"
+#include "tools/GL2FSelForm.h"
+#include "tools/GL2MainFormTools.h"
 #include "tools/GL2ModelForm.h"
+#include "tools/GL2PreviewForm.h"
+#include "tools/GL2ReplaceFormWindow.h"
 #include "tools/GL2TextureForm.h"
 #include "tools/GL2Vars.h"
 #include "ui/KespConfig.h"
@@ -23,9 +26,26 @@
 using rtl::UnicodeString;
 using namespace vcl;
 
-// Connected as the tools come: an empty entry makes its command do nothing.
-constinit const TGL2MainToolEntries GL2MainToolsDefault = [] {
+namespace {
+
+// The tools the module holds; an empty entry makes its command do nothing.
+constexpr TGL2MainToolEntries ConnectedTools() {
     TGL2MainToolEntries e{};
+    e.AlongCurve = AlongCurve;
+    e.FillShapes = FillShapes;
+    e.SetFillMasterShape = SetFillMasterShape;
+    e.SetMasterShape = SetMasterShape;
+    e.ReplaceWithMasterShape = ReplaceWithMasterShape;
+    e.ShowPreview = ShowPreview;
+    e.OpenImageFill = OpenImageFill;
+    e.PictureWindowOpen = [] { return PictureWindowOpen; };
+    e.ShowCatalogEditor = ShowCatalogEditor;
+    e.ExportSeries = ExportSeries;
+    e.ImportSeries = ImportSeries;
+    e.ExportPricesCsv = ExportPricesCsv;
+    e.ImportPricesCsv = ImportPricesCsv;
+    e.ImportTexture = ImportTexture;
+    e.OpenApparelModel = OpenApparelModel;
     e.ConvertToStones = ConvertToStones;
     e.ConvertToPrimitives = ConvertToPrimitives;
     e.RemoveIntersections = RemoveIntersections;
@@ -38,25 +58,6 @@ constinit const TGL2MainToolEntries GL2MainToolsDefault = [] {
     e.SearchStones = SearchStones;
     e.PlaceOneStone = PlaceOneStone;
     return e;
-}();
-constinit const TGL2MainToolEntries GL2MainToolsDefault = {
-    .ShowPreview = ShowPreview,
-    .OpenImageFill = OpenImageFill,
-    .PictureWindowOpen = [] { return PictureWindowOpen; },
-};
-namespace {
-
-// The tools the module holds so far; the others are connected here as they come. An empty entry
-// makes its command do nothing.
-constexpr TGL2MainToolEntries ConnectedTools() {
-    e.ShowPreview = ShowPreview;
-    e.ShowCatalogEditor = ShowCatalogEditor;
-    e.ExportSeries = ExportSeries;
-    e.ImportSeries = ImportSeries;
-    e.ExportPricesCsv = ExportPricesCsv;
-    e.ImportPricesCsv = ImportPricesCsv;
-    e.ImportTexture = ImportTexture;
-    e.OpenApparelModel = OpenApparelModel;
 }
 
 } // namespace
