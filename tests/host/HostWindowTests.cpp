@@ -156,3 +156,38 @@ TEST_F(HostWindowTest, ClosingThePanelCancelsTheFilter) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace hosttest;
+
+TEST_F(HostTest, TheActionsMenuRecordsTheFilterAndPlaysItBack) {
+    Start();
+    ASSERT_TRUE(window->OpenFile(Sample(), true));
+    auto doc = app->ActiveDocument();
+    const std::size_t before = doc->AllItems().size();
+    window->FindAction({"Actions", "Start Recording"})->trigger();
+    window->FindAction({"Filter", " SDK", " Hubro..."})->trigger();
+    kesphost::TFilterPanel* panel = window->FilterPanel();
+    ASSERT_TRUE(ProcessUntil([&] { return panel->isVisible() && panel->Corners()->maximum() == 100; }));
+    panel->Corners()->setValue(4);
+    panel->Apply();
+    ASSERT_TRUE(ProcessUntil([&] { return doc->AllItems().size() == before + 1; }));
+    window->FindAction({"Actions", "Stop Recording"})->trigger();
+    ASSERT_EQ(host->RecordedSteps().size(), 1u);
+
+    window->FindAction({"Actions", "Play"})->trigger();
+    ASSERT_EQ(doc->AllItems().size(), before + 2);
+    EXPECT_EQ(doc->AllItems().back()->Points.size(), 4u);
+    // With its dialog the step opens the panel and draws only when it is answered.
+    window->FindAction({"Actions", "Play with Dialogs"})->trigger();
+    ASSERT_TRUE(ProcessUntil([&] { return panel->isVisible() && panel->Corners()->maximum() == 100; }));
+    EXPECT_EQ(doc->AllItems().size(), before + 2);
+    panel->Apply();
+    ASSERT_TRUE(ProcessUntil([&] { return doc->AllItems().size() == before + 3; }));
+    QAction* again = window->FindAction({"Filter", "Apply Last Filter"});
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->isEnabled());
+}
+
+} // namespace
