@@ -149,3 +149,41 @@ ole::OleVariant CreateStoneObject(double x, double y, double r, int32_t color, i
 // Places the catalog stone at the centre of the active view with its catalog size and colour.
 // Without a document, or for a stone the catalog does not hold, nothing happens and nothing is said.
 void PlaceOneStone(int32_t stoneId);
+
+// --- the edit tools window's entries --------------------------------------------------------------
+
+// Modes of the edit tools window (EditMode).
+constexpr int32_t EditRemoveIntersections = 0;
+constexpr int32_t EditConvertToStones = 2;
+constexpr int32_t EditConvertToPrimitives = 3;
+constexpr int32_t EditReplaceStones = 4;
+constexpr int32_t EditReplaceColor = 5;
+constexpr int32_t EditReplaceSize = 6;
+constexpr int32_t EditSelectUnder = 9;
+constexpr int32_t EditAlign = 10;
+constexpr int32_t EditPlacePreview = 11;
+constexpr int32_t EditConnect = 12;
+
+// Parameters of the running command, set by the entries just before the window is shown.
+extern int32_t EditMode;
+extern int32_t EditAction;  // overlap removal 0 select, 1 delete, 2 delete and shift; the align
+                            // mode; select under 0 outline, 1 fill
+extern double EditDistance; // mm: the overlap removal's clearance, the gap of connect stones
+extern int32_t ReplaceStoneId, ReplaceColorId, ReplaceSizeId;
+
+// Each entry tests what its command needs of the document, says what is missing, and otherwise runs
+// the command in the modal progress window.
+void RemoveIntersections(int32_t action, double distance);
+void ReplaceStones(int32_t stoneId);
+void ReplaceStoneColor(int32_t stoneId);
+void ReplaceStoneSize(int32_t stoneId);
+void ConvertToStones();
+void ConvertToPrimitives();
+void ConnectStones(double gap);
+void AlignStones(int32_t mode);
+void SelectStonesUnder(int32_t mode);
+// Runs the window in `mode` with the parameters as they stand.
+void RunEditWindow(int32_t mode);
+
+void GL2FEditFormInitialization();
+void GL2FEditFormFinalization();

@@ -2,14 +2,16 @@
 // click and context menu, and the toolbar.
 #include "tools/GL2MainForm.h"
 
+#include "tools/GL2FEditForm.h"
+#include "tools/GL2FSelForm.h"
+#include "tools/GL2FBMPForm.h"
+#include "tools/GL2MainFormTools.h"
+#include "tools/GL2PreviewForm.h"
 #include "catalog/GL2LibClass.h"
 #include "catalog/GL2UserCatForm.h"
 #include "rtl/IniFiles.h"
 #include "rtl/SysUtils.h"
-#include "tools/GL2FEditForm.h"
-#include "tools/GL2MainFormTools.h"
 #include "tools/GL2ModelForm.h"
-#include "tools/GL2PreviewForm.h"
 #include "tools/GL2TextureForm.h"
 #include "tools/GL2Vars.h"
 #include "ui/KespConfig.h"
@@ -21,14 +23,33 @@
 using rtl::UnicodeString;
 using namespace vcl;
 
+// Connected as the tools come: an empty entry makes its command do nothing.
+constinit const TGL2MainToolEntries GL2MainToolsDefault = [] {
+    TGL2MainToolEntries e{};
+    e.ConvertToStones = ConvertToStones;
+    e.ConvertToPrimitives = ConvertToPrimitives;
+    e.RemoveIntersections = RemoveIntersections;
+    e.ConnectStones = ConnectStones;
+    e.AlignStones = AlignStones;
+    e.ReplaceStones = ReplaceStones;
+    e.ReplaceStoneColor = ReplaceStoneColor;
+    e.ReplaceStoneSize = ReplaceStoneSize;
+    e.SelectStonesUnder = SelectStonesUnder;
+    e.SearchStones = SearchStones;
+    e.PlaceOneStone = PlaceOneStone;
+    return e;
+}();
+constinit const TGL2MainToolEntries GL2MainToolsDefault = {
+    .ShowPreview = ShowPreview,
+    .OpenImageFill = OpenImageFill,
+    .PictureWindowOpen = [] { return PictureWindowOpen; },
+};
 namespace {
 
 // The tools the module holds so far; the others are connected here as they come. An empty entry
 // makes its command do nothing.
 constexpr TGL2MainToolEntries ConnectedTools() {
-    TGL2MainToolEntries e{};
     e.ShowPreview = ShowPreview;
-    e.PlaceOneStone = PlaceOneStone;
     e.ShowCatalogEditor = ShowCatalogEditor;
     e.ExportSeries = ExportSeries;
     e.ImportSeries = ImportSeries;
@@ -36,7 +57,6 @@ constexpr TGL2MainToolEntries ConnectedTools() {
     e.ImportPricesCsv = ImportPricesCsv;
     e.ImportTexture = ImportTexture;
     e.OpenApparelModel = OpenApparelModel;
-    return e;
 }
 
 } // namespace

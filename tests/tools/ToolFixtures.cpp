@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace tools {
 
@@ -77,47 +78,57 @@ std::vector<TXY> Nodes(const TSbpData& subpath) {
     return out;
 }
 
-void ToolTest::SetUp() {
+void MakeTestCatalog() {
     // The catalog sorts only while the factory catalog library is there; any file will do.
     kesptest::WriteNativeFile(kesptest::CaseRoot() + "/lib/GL64.dll", "");
-    GL2VarsInitialization();
     StonesLib = new TGlintorLib();
     TOneSeries series;
     series.ID = 1;
     series.Name = rtl::ShortString("Main");
     StonesLib->AddSeries(series);
+}
+
+void FreeTestCatalog() {
+    delete StonesLib;
+    StonesLib = nullptr;
+}
+
+void ToolTest::SetUp() {
+    GL2VarsInitialization();
+    MakeTestCatalog();
     rtl::RandSeed = 20240607;
 }
 
 void ToolTest::TearDown() {
-    delete StonesLib;
-    StonesLib = nullptr;
+    FreeTestCatalog();
     GL2VarsFinalization();
 }
 
-int32_t ToolTest::AddStone(double d, int32_t color) {
-    const int32_t id = FNextID++;
+int32_t AddCatalogStone(int32_t id, double d, int32_t color, double price) {
     TOneSize size;
     size.ID = id;
     size.SeriesID = 1;
     size.D = d;
+    size.Name = rtl::ShortString("SS" + std::to_string(id));
     StonesLib->AddSize(size);
     TOneColor c;
     c.ID = id;
     c.SeriesID = 1;
     c.Color = color;
+    c.Name = rtl::ShortString("Colour " + std::to_string(id));
     StonesLib->AddColor(c);
     TOneStone stone;
     stone.ID = 100 + id;
     stone.SeriesID = 1;
     stone.SizesID = id;
     stone.ColorsID = id;
+    stone.Price = price;
     StonesLib->AddStone(stone);
     StonesLib->SortCatalog();
     return stone.ID;
 }
 
-void ToolTest::ChooseStones(const std::vector<int32_t>& stoneIDs, uint8_t order) {
+void ChooseFilterStones(const std::vector<int32_t>& stoneIDs, uint8_t order) {
     StoneFilter = TFilterStones();
     for (int32_t id : stoneIDs) {
         TFilterOneStone s;
@@ -131,6 +142,14 @@ void ToolTest::ChooseStones(const std::vector<int32_t>& stoneIDs, uint8_t order)
                      [](const TFilterOneStone& a, const TFilterOneStone& b) { return a.D < b.D; });
     StoneFilter.Count = static_cast<int32_t>(StoneFilter.Stone.size());
     StoneFilter.Order = order;
+}
+
+int32_t ToolTest::AddStone(double d, int32_t color) {
+    return AddCatalogStone(FNextID++, d, color);
+}
+
+void ToolTest::ChooseStones(const std::vector<int32_t>& stoneIDs, uint8_t order) {
+    ChooseFilterStones(stoneIDs, order);
 }
 
 } // namespace tools

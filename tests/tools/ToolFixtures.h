@@ -33,6 +33,15 @@ TOneShapeData FlattenedPath(std::vector<TBezierNodeData> points, bool closed);
 // The polyline of a result subpath as points.
 std::vector<TXY> Nodes(const TSbpData& subpath);
 
+// StonesLib with series 1 "Main" and nothing else; its release.
+void MakeTestCatalog();
+void FreeTestCatalog();
+// A stone of diameter d and colour added to StonesLib, with a size and a colour of its own, all
+// three under ID `id` (the stone under 100 + id); returns the stone ID. Sorts the catalog.
+int32_t AddCatalogStone(int32_t id, double d, int32_t color, double price = 0);
+// StoneFilter with the given stones (smallest first), as the main window fills it.
+void ChooseFilterStones(const std::vector<int32_t>& stoneIDs, uint8_t order = 0);
+
 // Each case gets a catalog of its own in StonesLib, the design state fresh, and a fixed seed.
 class ToolTest : public testing::Test {
 protected:

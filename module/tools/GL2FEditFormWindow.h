@@ -1,0 +1,32 @@
+// The edit tools window: the modal progress window in which the edit commands run (the mode table
+// of GL2FEditForm.h), and the layout the tool windows of this kind share.
+#pragma once
+
+#include "bridge/ProgressWindow.h"
+#include "rtl/System.h"
+#include "vcl/ComCtrls.h"
+#include "vcl/ExtCtrls.h"
+#include "vcl/Forms.h"
+
+// Caption, size, border, font and place of a tool's progress window, its bar and its disabled
+// 10 ms timer.
+void LayoutToolProgressWindow(vcl::TForm& form, const rtl::UnicodeString& caption, vcl::TProgressBar*& bar,
+                              vcl::TTimer*& timer);
+
+class TGL2FEditFm : public vcl::TForm {
+    Q_OBJECT
+public:
+    explicit TGL2FEditFm(vcl::TComponent* AOwner);
+
+    vcl::TProgressBar* ProgressBar1 = nullptr;
+    vcl::TTimer* Timer1 = nullptr;
+    bool CanClose = false;
+    TProgressJob ProgressJob;
+
+    void FormCreate(vcl::TObject* Sender);
+    void FormActivate(vcl::TObject* Sender);
+    void Timer1Timer(vcl::TObject* Sender);
+};
+
+// The window while it is shown.
+extern TGL2FEditFm* GL2FEditFm;
