@@ -48,6 +48,18 @@ void SetProgress(vcl::TProgressBar* bar, int32_t position, bool onlyWhenChanged)
 
 void ToolWindowLook(vcl::TForm& form, const rtl::UnicodeString& caption, int32_t clientWidth,
                     int32_t clientHeight) {
+    form.SetCaption(caption);
+    form.SetBorderStyle(vcl::bsSingle);
+    form.SetBorderIcons(vcl::biSystemMenu);
+    form.SetFormStyle(vcl::fsStayOnTop);
+    form.SetPosition(vcl::poScreenCenter);
+    form.Font()->SetName(u"Tahoma");
+    form.Font()->SetHeight(-11);
+    form.SetKeyPreview(true);
+    form.SetClientWidth(clientWidth);
+    form.SetClientHeight(clientHeight);
+}
+
 void LayOutProgressWindow(vcl::TForm& form, const rtl::UnicodeString& name, const rtl::UnicodeString& caption,
                           vcl::TProgressBar*& bar, vcl::TTimer*& timer) {
     form.SetName(name);
@@ -59,8 +71,6 @@ void LayOutProgressWindow(vcl::TForm& form, const rtl::UnicodeString& name, cons
     form.Font()->SetName(u"Tahoma");
     form.Font()->SetHeight(-11);
     form.SetKeyPreview(true);
-    form.SetClientWidth(clientWidth);
-    form.SetClientHeight(clientHeight);
     form.SetClientWidth(300);
     form.SetClientHeight(35);
 
