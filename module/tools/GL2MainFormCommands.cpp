@@ -2,16 +2,19 @@
 // click and context menu, and the toolbar.
 #include "tools/GL2MainForm.h"
 
-#include "tools/GL2FEditForm.h"
-#include "tools/GL2FSelForm.h"
-#include "tools/GL2FBMPForm.h"
-#include "tools/GL2MainFormTools.h"
-#include "tools/GL2PreviewForm.h"
 #include "catalog/GL2LibClass.h"
 #include "catalog/GL2UserCatForm.h"
 #include "rtl/IniFiles.h"
 #include "rtl/SysUtils.h"
+#include "tools/GL2FBMPForm.h"
+#include "tools/GL2FEditForm.h"
+#include "tools/GL2FFillForm.h"
+#include "tools/GL2FLineForm.h"
+#include "tools/GL2FSelForm.h"
+#include "tools/GL2MainFormTools.h"
 #include "tools/GL2ModelForm.h"
+#include "tools/GL2PreviewForm.h"
+#include "tools/GL2ReplaceFormWindow.h"
 #include "tools/GL2TextureForm.h"
 #include "tools/GL2Vars.h"
 #include "ui/KespConfig.h"
@@ -23,9 +26,21 @@
 using rtl::UnicodeString;
 using namespace vcl;
 
-// Connected as the tools come: an empty entry makes its command do nothing.
-constinit const TGL2MainToolEntries GL2MainToolsDefault = [] {
+namespace {
+
+bool IsPictureWindowOpen() {
+    return PictureWindowOpen;
+}
+
+// The tools the module holds; an empty entry makes its command do nothing.
+constexpr TGL2MainToolEntries ConnectedTools() {
     TGL2MainToolEntries e{};
+    e.AlongCurve = AlongCurve;
+    e.FillShapes = FillShapes;
+    e.SetFillMasterShape = SetFillMasterShape;
+    e.ShowPreview = ShowPreview;
+    e.OpenImageFill = OpenImageFill;
+    e.PictureWindowOpen = IsPictureWindowOpen;
     e.ConvertToStones = ConvertToStones;
     e.ConvertToPrimitives = ConvertToPrimitives;
     e.RemoveIntersections = RemoveIntersections;
@@ -35,21 +50,10 @@ constinit const TGL2MainToolEntries GL2MainToolsDefault = [] {
     e.ReplaceStoneColor = ReplaceStoneColor;
     e.ReplaceStoneSize = ReplaceStoneSize;
     e.SelectStonesUnder = SelectStonesUnder;
+    e.SetMasterShape = SetMasterShape;
+    e.ReplaceWithMasterShape = ReplaceWithMasterShape;
     e.SearchStones = SearchStones;
     e.PlaceOneStone = PlaceOneStone;
-    return e;
-}();
-constinit const TGL2MainToolEntries GL2MainToolsDefault = {
-    .ShowPreview = ShowPreview,
-    .OpenImageFill = OpenImageFill,
-    .PictureWindowOpen = [] { return PictureWindowOpen; },
-};
-namespace {
-
-// The tools the module holds so far; the others are connected here as they come. An empty entry
-// makes its command do nothing.
-constexpr TGL2MainToolEntries ConnectedTools() {
-    e.ShowPreview = ShowPreview;
     e.ShowCatalogEditor = ShowCatalogEditor;
     e.ExportSeries = ExportSeries;
     e.ImportSeries = ImportSeries;
@@ -57,6 +61,7 @@ constexpr TGL2MainToolEntries ConnectedTools() {
     e.ImportPricesCsv = ImportPricesCsv;
     e.ImportTexture = ImportTexture;
     e.OpenApparelModel = OpenApparelModel;
+    return e;
 }
 
 } // namespace
@@ -104,7 +109,8 @@ void DeleteTempPictures() {
 UnicodeString OnlineHelpAddress() {
     UnicodeString server = DefaultHelpServer;
     try {
-        const UnicodeString stored = rtl::TIniFile(ConfFileName).ReadString(u"About", u"HelpServer", UnicodeString());
+        const UnicodeString stored =
+            rtl::TIniFile(ConfFileName).ReadString(u"About", u"HelpServer", UnicodeString());
         if (IsWebAddress(stored)) server = stored;
     } catch (...) {
     }
@@ -131,16 +137,18 @@ void TGL2MainFm::ACF_ApplyButtonClick(TObject*) {
     PreviewCollect = true;
     if (!StonesChosen()) return;
     Run(GL2MainTools.AlongCurve, ACF_dx->Value(), ACF_gap->Value(), ACF_dy->Value(), ACF_FirstP->Checked(),
-        ACF_EndP->Checked(), ACF_Sharp->Checked(), ACF_StoneOnLine->Checked(), ACF_ContourDirection->ItemIndex(),
-        static_cast<int32_t>(ACF_ContourSteps->Value()), ACF_ContourCorner->ItemIndex(), ACF_OrderInside->Checked());
+        ACF_EndP->Checked(), ACF_Sharp->Checked(), ACF_StoneOnLine->Checked(),
+        ACF_ContourDirection->ItemIndex(), static_cast<int32_t>(ACF_ContourSteps->Value()),
+        ACF_ContourCorner->ItemIndex(), ACF_OrderInside->Checked());
     if (PreviewCollect) Run(GL2MainTools.ShowPreview);
 }
 
 void TGL2MainFm::ACF_StoneOnLineClick(TObject*) {
     const bool contours = !ACF_StoneOnLine->Checked();
-    for (TControl* c : {static_cast<TControl*>(ACF_ContourDirection), static_cast<TControl*>(ACF_ContourCorner),
-                        static_cast<TControl*>(ACF_ContourSteps), static_cast<TControl*>(ACF_OrderInside),
-                        static_cast<TControl*>(ACF_gap), static_cast<TControl*>(ACF_dy)})
+    for (TControl* c :
+         {static_cast<TControl*>(ACF_ContourDirection), static_cast<TControl*>(ACF_ContourCorner),
+          static_cast<TControl*>(ACF_ContourSteps), static_cast<TControl*>(ACF_OrderInside),
+          static_cast<TControl*>(ACF_gap), static_cast<TControl*>(ACF_dy)})
         c->SetEnabled(contours);
 }
 
@@ -155,13 +163,14 @@ void TGL2MainFm::FLF_ApplyButtonClick(TObject*) {
         if (page == FLF_PageControl->ActivePage()) break;
         if (page->TabVisible()) ++method;
     }
-    Run(GL2MainTools.FillShapes, method, FL1F_Gap->Value(), FL1F_dx->Value(), FL1F_dy->Value(), FL1F_Angle->Value(),
-        FL1F_AutoMatch->Checked(), FL2F_Gap->Value(), FL2F_dx->Value(), FL2F_dy->Value(), FL2F_Angle->Checked(),
-        FL3F_Gap->Value(), FL3F_dx->Value(), FL3F_dy->Value(), FL3F_ContourCorners->ItemIndex(), FL4F_dx->Value(),
-        FL4F_WithFill->Checked(), FL5F_dx->Value(), FL5F_Style1->Checked(), FL5F_Style2->Checked(),
-        FL5F_ContourSteps->Value(), FL5F_Sharp->Checked(), FL6F_dx->Value(), FL6F_dy->Value(), FL6F_gap->Value(),
-        FL6F_Method->ItemIndex(), FL6F_MethodParameter->Value(), FL6F_Sharp->Checked(),
-        FL6F_CenterOnRotation->Checked(), FL7F_Gap->Value(), FL7F_RandomStonesCount->Value());
+    Run(GL2MainTools.FillShapes, method, FL1F_Gap->Value(), FL1F_dx->Value(), FL1F_dy->Value(),
+        FL1F_Angle->Value(), FL1F_AutoMatch->Checked(), FL2F_Gap->Value(), FL2F_dx->Value(), FL2F_dy->Value(),
+        FL2F_Angle->Checked(), FL3F_Gap->Value(), FL3F_dx->Value(), FL3F_dy->Value(),
+        FL3F_ContourCorners->ItemIndex(), FL4F_dx->Value(), FL4F_WithFill->Checked(), FL5F_dx->Value(),
+        FL5F_Style1->Checked(), FL5F_Style2->Checked(), FL5F_ContourSteps->Value(), FL5F_Sharp->Checked(),
+        FL6F_dx->Value(), FL6F_dy->Value(), FL6F_gap->Value(), FL6F_Method->ItemIndex(),
+        FL6F_MethodParameter->Value(), FL6F_Sharp->Checked(), FL6F_CenterOnRotation->Checked(),
+        FL7F_Gap->Value(), FL7F_RandomStonesCount->Value());
     if (PreviewCollect) Run(GL2MainTools.ShowPreview);
 }
 
