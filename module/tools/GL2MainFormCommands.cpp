@@ -28,24 +28,19 @@ using namespace vcl;
 
 namespace {
 
+bool IsPictureWindowOpen() {
+    return PictureWindowOpen;
+}
+
 // The tools the module holds; an empty entry makes its command do nothing.
 constexpr TGL2MainToolEntries ConnectedTools() {
     TGL2MainToolEntries e{};
     e.AlongCurve = AlongCurve;
     e.FillShapes = FillShapes;
     e.SetFillMasterShape = SetFillMasterShape;
-    e.SetMasterShape = SetMasterShape;
-    e.ReplaceWithMasterShape = ReplaceWithMasterShape;
     e.ShowPreview = ShowPreview;
     e.OpenImageFill = OpenImageFill;
-    e.PictureWindowOpen = [] { return PictureWindowOpen; };
-    e.ShowCatalogEditor = ShowCatalogEditor;
-    e.ExportSeries = ExportSeries;
-    e.ImportSeries = ImportSeries;
-    e.ExportPricesCsv = ExportPricesCsv;
-    e.ImportPricesCsv = ImportPricesCsv;
-    e.ImportTexture = ImportTexture;
-    e.OpenApparelModel = OpenApparelModel;
+    e.PictureWindowOpen = IsPictureWindowOpen;
     e.ConvertToStones = ConvertToStones;
     e.ConvertToPrimitives = ConvertToPrimitives;
     e.RemoveIntersections = RemoveIntersections;
@@ -55,8 +50,17 @@ constexpr TGL2MainToolEntries ConnectedTools() {
     e.ReplaceStoneColor = ReplaceStoneColor;
     e.ReplaceStoneSize = ReplaceStoneSize;
     e.SelectStonesUnder = SelectStonesUnder;
+    e.SetMasterShape = SetMasterShape;
+    e.ReplaceWithMasterShape = ReplaceWithMasterShape;
     e.SearchStones = SearchStones;
     e.PlaceOneStone = PlaceOneStone;
+    e.ShowCatalogEditor = ShowCatalogEditor;
+    e.ExportSeries = ExportSeries;
+    e.ImportSeries = ImportSeries;
+    e.ExportPricesCsv = ExportPricesCsv;
+    e.ImportPricesCsv = ImportPricesCsv;
+    e.ImportTexture = ImportTexture;
+    e.OpenApparelModel = OpenApparelModel;
     return e;
 }
 
@@ -105,7 +109,8 @@ void DeleteTempPictures() {
 UnicodeString OnlineHelpAddress() {
     UnicodeString server = DefaultHelpServer;
     try {
-        const UnicodeString stored = rtl::TIniFile(ConfFileName).ReadString(u"About", u"HelpServer", UnicodeString());
+        const UnicodeString stored =
+            rtl::TIniFile(ConfFileName).ReadString(u"About", u"HelpServer", UnicodeString());
         if (IsWebAddress(stored)) server = stored;
     } catch (...) {
     }
@@ -132,16 +137,18 @@ void TGL2MainFm::ACF_ApplyButtonClick(TObject*) {
     PreviewCollect = true;
     if (!StonesChosen()) return;
     Run(GL2MainTools.AlongCurve, ACF_dx->Value(), ACF_gap->Value(), ACF_dy->Value(), ACF_FirstP->Checked(),
-        ACF_EndP->Checked(), ACF_Sharp->Checked(), ACF_StoneOnLine->Checked(), ACF_ContourDirection->ItemIndex(),
-        static_cast<int32_t>(ACF_ContourSteps->Value()), ACF_ContourCorner->ItemIndex(), ACF_OrderInside->Checked());
+        ACF_EndP->Checked(), ACF_Sharp->Checked(), ACF_StoneOnLine->Checked(),
+        ACF_ContourDirection->ItemIndex(), static_cast<int32_t>(ACF_ContourSteps->Value()),
+        ACF_ContourCorner->ItemIndex(), ACF_OrderInside->Checked());
     if (PreviewCollect) Run(GL2MainTools.ShowPreview);
 }
 
 void TGL2MainFm::ACF_StoneOnLineClick(TObject*) {
     const bool contours = !ACF_StoneOnLine->Checked();
-    for (TControl* c : {static_cast<TControl*>(ACF_ContourDirection), static_cast<TControl*>(ACF_ContourCorner),
-                        static_cast<TControl*>(ACF_ContourSteps), static_cast<TControl*>(ACF_OrderInside),
-                        static_cast<TControl*>(ACF_gap), static_cast<TControl*>(ACF_dy)})
+    for (TControl* c :
+         {static_cast<TControl*>(ACF_ContourDirection), static_cast<TControl*>(ACF_ContourCorner),
+          static_cast<TControl*>(ACF_ContourSteps), static_cast<TControl*>(ACF_OrderInside),
+          static_cast<TControl*>(ACF_gap), static_cast<TControl*>(ACF_dy)})
         c->SetEnabled(contours);
 }
 
@@ -156,13 +163,14 @@ void TGL2MainFm::FLF_ApplyButtonClick(TObject*) {
         if (page == FLF_PageControl->ActivePage()) break;
         if (page->TabVisible()) ++method;
     }
-    Run(GL2MainTools.FillShapes, method, FL1F_Gap->Value(), FL1F_dx->Value(), FL1F_dy->Value(), FL1F_Angle->Value(),
-        FL1F_AutoMatch->Checked(), FL2F_Gap->Value(), FL2F_dx->Value(), FL2F_dy->Value(), FL2F_Angle->Checked(),
-        FL3F_Gap->Value(), FL3F_dx->Value(), FL3F_dy->Value(), FL3F_ContourCorners->ItemIndex(), FL4F_dx->Value(),
-        FL4F_WithFill->Checked(), FL5F_dx->Value(), FL5F_Style1->Checked(), FL5F_Style2->Checked(),
-        FL5F_ContourSteps->Value(), FL5F_Sharp->Checked(), FL6F_dx->Value(), FL6F_dy->Value(), FL6F_gap->Value(),
-        FL6F_Method->ItemIndex(), FL6F_MethodParameter->Value(), FL6F_Sharp->Checked(),
-        FL6F_CenterOnRotation->Checked(), FL7F_Gap->Value(), FL7F_RandomStonesCount->Value());
+    Run(GL2MainTools.FillShapes, method, FL1F_Gap->Value(), FL1F_dx->Value(), FL1F_dy->Value(),
+        FL1F_Angle->Value(), FL1F_AutoMatch->Checked(), FL2F_Gap->Value(), FL2F_dx->Value(), FL2F_dy->Value(),
+        FL2F_Angle->Checked(), FL3F_Gap->Value(), FL3F_dx->Value(), FL3F_dy->Value(),
+        FL3F_ContourCorners->ItemIndex(), FL4F_dx->Value(), FL4F_WithFill->Checked(), FL5F_dx->Value(),
+        FL5F_Style1->Checked(), FL5F_Style2->Checked(), FL5F_ContourSteps->Value(), FL5F_Sharp->Checked(),
+        FL6F_dx->Value(), FL6F_dy->Value(), FL6F_gap->Value(), FL6F_Method->ItemIndex(),
+        FL6F_MethodParameter->Value(), FL6F_Sharp->Checked(), FL6F_CenterOnRotation->Checked(),
+        FL7F_Gap->Value(), FL7F_RandomStonesCount->Value());
     if (PreviewCollect) Run(GL2MainTools.ShowPreview);
 }
 

@@ -31,6 +31,7 @@ TEST_F(MainWindowSettings, ClosingWritesTheSettingsAndTheNextOpeningRestoresThem
     f->ToggleVerticalWindow->Click();
     f->SetLeft(100);
     f->SetTop(120);
+    f->SetTag(77); // marks this instance
     CloseWindow();
 
     EXPECT_EQ(ConfValue(u"Form", u"Left"), u"100");
@@ -49,7 +50,8 @@ TEST_F(MainWindowSettings, ClosingWritesTheSettingsAndTheNextOpeningRestoresThem
     EXPECT_EQ(ConfValue(u"Edit", u"EDF_RemoveIntersectionsValue"), u"0");
 
     TGL2MainFm* g = Open();
-    ASSERT_NE(g, f);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->Tag(), 0); // a new window, not the hidden one
     EXPECT_EQ(g->Position(), poDesigned);
     EXPECT_EQ(g->Left(), 100);
     EXPECT_EQ(g->Top(), 120);
