@@ -69,3 +69,13 @@ void SearchStones(int32_t mode) {
     else
         DialogMessage(Errors[1]); // "Select objects!"
 }
+
+void GL2FSelFormInitialization() {
+    GL2FSelFm = nullptr;
+    SearchMode = 0;
+}
+
+void GL2FSelFormFinalization() {
+    // The window lives only while a search or a count runs.
+    GL2FSelFm = nullptr;
+}

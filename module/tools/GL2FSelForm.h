@@ -37,3 +37,6 @@ extern int32_t SearchMode;
 // Selects stone objects of the active document (mode 0 to 3) or counts the selected stones and
 // opens the statistics window (-1). Modes other than 3 need a selection ("Select objects!").
 void SearchStones(int32_t mode);
+
+void GL2FSelFormInitialization();
+void GL2FSelFormFinalization();

@@ -4,6 +4,7 @@
 #include "bridge/IllustratorTLB.h"
 #include "catalog/GL2LibClass.h"
 #include "tools/GL2FEditForm.h"
+#include "tools/GL2FSelForm.h"
 #include "tools/GL2StatForm.h"
 #include "tools/GL2FBMPForm.h"
 #include "tools/GL2FFillForm.h"
@@ -48,6 +49,7 @@ const Unit Units[] = {
     {"GL2ModelForm", GL2ModelFormInitialization, GL2ModelFormFinalization},
     {"GL2TextureForm", GL2TextureFormInitialization, GL2TextureFormFinalization},
     {"GL2FEditForm", GL2FEditFormInitialization, GL2FEditFormFinalization},
+    {"GL2FSelForm", GL2FSelFormInitialization, GL2FSelFormFinalization},
     {"GL2StatForm", GL2StatFormInitialization, GL2StatFormFinalization},
     {"GL2PreviewForm", GL2PreviewFormInitialization, GL2PreviewFormFinalization},
     {"OffsetCurveForm", OffsetCurveFormInitialization, OffsetCurveFormFinalization},
