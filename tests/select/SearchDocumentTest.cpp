@@ -86,7 +86,17 @@ TEST_F(SearchDocument, WithoutADocumentOnlyAllStonesRunsAndFindsNothing) {
     for (int k = 0; k < 4; ++k) modal.Then(ExpectMessage(u"Select objects!"));
     for (int32_t mode : {SearchSameColor, SearchSameSize, SearchIdentical, SearchStatistics}) SearchStones(mode);
     EXPECT_TRUE(modal.Finished());
-    SearchStones(SearchAllStones); // the window runs, the walk finds no document and gives up
+    // The window runs, the walk finds no document and gives up without a word.
+    bool message = false;
+    {
+        WhenOnTop any([](vcl::TForm* f) { return f->ClassName() == u"TDialogFm"; },
+                      [&](QWidget* w) {
+                          message = true;
+                          kesptest::PressButton(w, "OK");
+                      });
+        SearchStones(SearchAllStones);
+    }
+    EXPECT_FALSE(message);
     EXPECT_EQ(GL2FSelFm, nullptr);
 }
 
