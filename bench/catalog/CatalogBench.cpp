@@ -1,6 +1,7 @@
 // The catalog at the size of a large installation: loading and sorting 100,000 stones, and
 // 10^6 lookups by stone ID through the order arrays against std::unordered_map lookups of the
 // same IDs. The ratios are printed at the end of the run.
+#include "../common/RatioReporter.h"
 #include "catalog/GL2LibClass.h"
 #include "win/ResourceLibrary.h"
 
@@ -151,29 +152,6 @@ void BM_UnorderedMapContains(benchmark::State& state) {
 }
 BENCHMARK(BM_UnorderedMapContains)->Unit(benchmark::kMillisecond);
 
-// Console output as usual, then the catalog's lookups as a ratio of the map's.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration) FTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        Ratio("GetStonebyID", "BM_GetStonebyID", "BM_UnorderedMapCopy");
-        Ratio("IsStoneExistsByStoneID", "BM_IsStoneExistsByStoneID", "BM_UnorderedMapContains");
-    }
-
-private:
-    void Ratio(const char* what, const std::string& catalog, const std::string& map) {
-        if (!FTimes.count(catalog) || !FTimes.count(map)) return;
-        std::printf("%s / unordered_map, 10^6 lookups: %.2f ms / %.2f ms = %.2f\n", what, FTimes[catalog],
-                    FTimes[map], FTimes[catalog] / FTimes[map]);
-    }
-    std::map<std::string, double> FTimes;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -185,7 +163,11 @@ int main(int argc, char** argv) {
     MakeCatalog(root);
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    kespbench::RatioReporter reporter({
+        {"GetStonebyID / unordered_map, 10^6 lookups", "BM_GetStonebyID", "BM_UnorderedMapCopy"},
+        {"IsStoneExistsByStoneID / unordered_map, 10^6 lookups", "BM_IsStoneExistsByStoneID",
+         "BM_UnorderedMapContains"},
+    });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::error_code ec;

@@ -1,6 +1,7 @@
 // Reading a selection of 10,000 paths of 8 points each: through late-bound automation calls, as the
 // module reads a document, against the same reads on the document model directly. The ratio of
 // the two is the price of the automation layer.
+#include "../common/SelectedPaths.h"
 #include "illustrator/Application.h"
 #include "illustrator/AutomationServer.h"
 
@@ -13,7 +14,8 @@ namespace {
 using namespace illustrator;
 using ole::OleVariant;
 
-constexpr int kPaths = 10000, kPoints = 8;
+using kespbench::SelectedPaths;
+constexpr int kPaths = kespbench::kSelectedPaths;
 
 struct TReadPoint {
     double X, Y, LeftX, LeftY, RightX, RightY;
@@ -26,26 +28,6 @@ struct TReadPath {
     bool Closed = false;
     std::vector<TReadPoint> Points;
 };
-
-std::shared_ptr<TApplication> SelectedPaths() {
-    auto app = std::make_shared<TApplication>();
-    auto doc = app->NewDocument(1, 1000, 1000);
-    for (int i = 0; i < kPaths; ++i) {
-        std::vector<TPathPoint> points;
-        for (int k = 0; k < kPoints; ++k) {
-            double a = k * 2 * 3.14159265358979 / kPoints, x = (i % 100) * 10 + 4 * std::cos(a),
-                   y = (i / 100) * 10 + 4 * std::sin(a);
-            points.push_back(TPathPoint::Smooth({x, y}, {x - 1, y}, {x + 1, y}));
-        }
-        auto path = TPageItem::NewPath(std::move(points), true);
-        path->Name = u"GL-001A03";
-        path->Filled = true;
-        path->FillColor = TColorValue::RGB(255, 128, 0);
-        path->Selected = true;
-        doc->CurrentLayer()->AddItem(path);
-    }
-    return app;
-}
 
 void BM_ReadThroughAutomation(benchmark::State& state) {
     auto app = SelectedPaths();

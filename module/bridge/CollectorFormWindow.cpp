@@ -109,6 +109,7 @@ void CollectSelection() {
         const ole::OleVariant selection = document.Get("sele");
         const int32_t n = selection.ArrayLength();
         ShapeData.BoundBox = EmptyBoundRect();
+        ShapeData.Shape.reserve(static_cast<std::size_t>(n));
         for (int32_t i = 0; i < n; ++i) {
             SetProgress(CollectorBar(), static_cast<int32_t>(int64_t(i) * 100 / std::max(n, 1)));
             BeginCollectedItem(selection[i]);

@@ -45,3 +45,32 @@ void SetProgress(vcl::TProgressBar* bar, int32_t position, bool onlyWhenChanged)
     }
     if (vcl::Application) vcl::Application->ProcessMessages();
 }
+
+void ToolWindowLook(vcl::TForm& form, const rtl::UnicodeString& caption, int32_t clientWidth,
+                    int32_t clientHeight) {
+void LayOutProgressWindow(vcl::TForm& form, const rtl::UnicodeString& name, const rtl::UnicodeString& caption,
+                          vcl::TProgressBar*& bar, vcl::TTimer*& timer) {
+    form.SetName(name);
+    form.SetCaption(caption);
+    form.SetBorderStyle(vcl::bsSingle);
+    form.SetBorderIcons(vcl::biSystemMenu);
+    form.SetFormStyle(vcl::fsStayOnTop);
+    form.SetPosition(vcl::poScreenCenter);
+    form.Font()->SetName(u"Tahoma");
+    form.Font()->SetHeight(-11);
+    form.SetKeyPreview(true);
+    form.SetClientWidth(clientWidth);
+    form.SetClientHeight(clientHeight);
+    form.SetClientWidth(300);
+    form.SetClientHeight(35);
+
+    bar = new vcl::TProgressBar(&form);
+    bar->SetName(u"ProgressBar1");
+    bar->SetParent(&form);
+    bar->SetBounds(10, 10, 280, 16);
+
+    timer = new vcl::TTimer(&form);
+    timer->SetName(u"Timer1");
+    timer->SetEnabled(false);
+    timer->SetInterval(10);
+}

@@ -74,3 +74,15 @@ template <class TFm> void RunProgressWindow(TFm*& holder) {
     } release{holder};
     ShowProgressModal(*form, form->ProgressJob);
 }
+
+// The look every tool window shares: the caption, a single fixed border with only the system
+// menu icon, stay-on-top, centred on the screen, key preview, Tahoma of height -11, and the
+// window's client size.
+void ToolWindowLook(vcl::TForm& form, const rtl::UnicodeString& caption, int32_t clientWidth,
+                    int32_t clientHeight);
+// The look the tool windows share with the collector's: client 300 x 35, a single fixed border with
+// only the system menu, stay-on-top, centred on the screen, Tahoma of height -11; creates
+// ProgressBar1 at (10, 10), 280 x 16, and Timer1, disabled, at 10 ms. The form's constructor joins
+// its handlers to the events and runs DoCreate.
+void LayOutProgressWindow(vcl::TForm& form, const rtl::UnicodeString& name, const rtl::UnicodeString& caption,
+                          vcl::TProgressBar*& bar, vcl::TTimer*& timer);

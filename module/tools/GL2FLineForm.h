@@ -11,6 +11,7 @@
 #include "tools/GL2Vars.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // Working records of one LayStonesAlongPath call.
@@ -58,3 +59,46 @@ struct TControlPoints {
 TAllStonesToDraw LayStonesAlongPath(const TOneShapeData& shape, int32_t subpathIndex, double spacing,
                                     bool sharpNodes, bool startAtFirst, bool finishAtLast, bool alongCurve,
                                     int32_t firstSegment, int32_t lastSegment);
+
+// --- the along-curve tool --------------------------------------------------------------------
+
+// The parameters of the last AlongCurve call, for the worker that runs in the window, with the
+// copy of StoneFilter.Tangent taken at entry.
+struct TAlongCurveParameters {
+    double dx = 0;  // gap between neighbouring stones along a row (mm)
+    double gap = 0; // distance of the first contour from the path (mm)
+    double dy = 0;  // gap between contours (mm)
+    bool startAtFirst = false, finishAtLast = false, sharpNodes = false;
+    bool stonesOnLine = false; // rows on the paths themselves, else on contours
+    int32_t direction = 0;     // 0 inside, 1 outside, 2 both directions
+    int32_t steps = 0;         // contours per side
+    int32_t corner = 0;        // "Miter", the only corner kind
+    bool orderInside = false;  // one stone size per contour, changing from contour to contour
+    bool tangent = false;
+};
+extern TAlongCurveParameters AlongCurveParameters;
+// The distance from the path of the contour the worker is laying (mm).
+extern double AlongCurveDistance;
+
+// The Apply buttons of the along-curve page: reads the selection and lays the rows in the progress
+// window TGL2FLineFm (GL2FLineFormWindow.h). Needs StoneFilter.Count >= 1.
+void AlongCurve(double dx, double gap, double dy, bool startAtFirst, bool finishAtLast, bool sharpNodes,
+                bool stonesOnLine, int32_t direction, int32_t steps, int32_t corner, bool orderInside);
+
+// Two selected anchor points of the one collected item, in one subpath: the row runs between them.
+struct TSelectedAnchors {
+    bool Found = false;
+    int32_t Subpath = 0;
+    int32_t First = 0, Second = 0; // node indices in the subpath's polyline
+};
+TSelectedAnchors FindSelectedAnchors();
+
+// Called by the worker after each item with the progress in percent; may be empty.
+using TLineProgress = std::function<void(int32_t percent)>;
+// The worker of the window: lays the rows of every item of the flattened ShapeData into StonesList
+// and hands it to the preview as "AlongCurve". Failures skip what they say (an item's rest, a
+// contour pass, the rest of the run); StoneFilter is left narrowed after a run with orderInside.
+void AlongCurveWorker(const TLineProgress& progress = {});
+
+void GL2FLineFormInitialization();
+void GL2FLineFormFinalization();

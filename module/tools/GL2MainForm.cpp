@@ -103,7 +103,8 @@ void ShowMainWindow() {
         f->FL6F_MethodChange(f->FL6F_Method);
         // The restored unit is shown at once, so the fields and the unit box agree.
         f->erUnitsChange(f->erUnits);
-        f->DialogInitialDir = KespFolder;
+        f->OpenDialog1->SetInitialDir(KespFolder);
+        f->SaveDialog1->SetInitialDir(KespFolder);
         int32_t row = conf.ReadInteger(u"Filter", u"FList", 0);
         if (row >= 0 && row < f->FList->Items()->Count()) f->FList->SetItemIndex(row);
         f->Show();

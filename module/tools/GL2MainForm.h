@@ -8,6 +8,7 @@
 #include "ui/KespNumericEdit.h"
 #include "vcl/Buttons.h"
 #include "vcl/ComCtrls.h"
+#include "vcl/Dialogs.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
 #include "vcl/Jpeg.h"
@@ -206,8 +207,8 @@ public:
     vcl::TImageList* ImageListEditSearchButtons;
     vcl::TImageList* ImageList4;
 
-    // The initial folder of the window's file dialogs.
-    rtl::UnicodeString DialogInitialDir;
+    vcl::TOpenDialog* OpenDialog1;
+    vcl::TSaveDialog* SaveDialog1;
 
     // --- opening, layout, keys, closing ---------------------------------------------------------
     void FormCreate(vcl::TObject* Sender);
@@ -301,9 +302,12 @@ private:
     void SetFilterHandlers(bool attached);
     void ShowStonePicture();
     void SetFavorites(bool value);
-    // G and the stone check of the tool commands: false after "Select stone!".
-    bool ChosenStones();
+    // The stone check of the tool commands, after ReadStoneFilter: false after "Select stone!".
+    bool StonesChosen();
+    void ConnectCommands();
     void PopAtCursor(vcl::TPopupMenu* menu);
+    // The catalog menu's file dialogs: the chosen name, or empty when cancelled.
+    rtl::UnicodeString AskFileName(bool save, const char16_t* filter, const char16_t* extension);
 };
 
 // The window instance, or nullptr.
@@ -326,6 +330,9 @@ extern std::vector<TLI> FavListRows;
 void ShowMainWindow();
 void SaveFavorites();
 void LoadFavorites();
+// The online help page: [About] HelpServer of Conf.ini (an http or https address), else the
+// built-in server, with the page of this window.
+rtl::UnicodeString OnlineHelpAddress();
 
 // A colour's picture by the catalog's rule: a JPEG resource of the factory catalog library
 // (`library`, may be nullptr) for names longer than 8 characters that begin with "JpgImage", else

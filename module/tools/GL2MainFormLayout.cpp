@@ -368,6 +368,13 @@ TGL2MainFm::TGL2MainFm(TComponent* AOwner) : TForm(AOwner) {
         AddGlyph(ImageListEditSearchButtons, g);
     ImageList4 = MakeImages(this, u"ImageList4", 12, 12);
 
+    OpenDialog1 = new TOpenDialog(this);
+    OpenDialog1->SetName(u"OpenDialog1");
+    SaveDialog1 = new TSaveDialog(this);
+    SaveDialog1->SetName(u"SaveDialog1");
+    OpenDialog1->SetInitialDir(u"c:\\kesp");
+    SaveDialog1->SetInitialDir(u"c:\\kesp");
+
     CreateMenus();
     CreateToolbar();
     CreateStonePanel();
@@ -375,6 +382,7 @@ TGL2MainFm::TGL2MainFm(TComponent* AOwner) : TForm(AOwner) {
     CreateOptionsPanel();
     SetClientWidth(582);
     SetClientHeight(415);
+    ConnectCommands();
 
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnActivate = [this](TObject* s) { FormActivate(s); };

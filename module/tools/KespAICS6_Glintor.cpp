@@ -1,5 +1,7 @@
 // The library's main file: its one export and its load and unload.
+#include "tools/GL2MainForm.h"
 #include "tools/ModuleUnits.h"
+#include "ui/KespConfig.h"
 #include "win/VersionRecord.h"
 
 #include <cstdint>
@@ -10,12 +12,24 @@ namespace {
 
 // Run by the loader inside LoadLibrary and FreeLibrary, as the platform runs the library's
 // initialisation and finalisation.
-__attribute__((constructor)) void ModuleAttach() { ModuleUnits::InitializeModule(); }
-__attribute__((destructor)) void ModuleDetach() { ModuleUnits::FinalizeModule(); }
+__attribute__((constructor)) void ModuleAttach() {
+    ModuleUnits::InitializeModule();
+}
+__attribute__((destructor)) void ModuleDetach() {
+    ModuleUnits::FinalizeModule();
+}
 
 } // namespace
 
+// The host's menu items: 19 opens the main window, 50 to 54 the about box; anything else does
+// nothing. The second value is not read. Nothing is thrown back into the host.
 extern "C" __attribute__((visibility("default"))) void Kesp_Glintor(int32_t command, int32_t reserved) {
-    (void)command;
     (void)reserved;
+    try {
+        if (command == 19)
+            ShowMainWindow();
+        else if (command >= 50 && command <= 54)
+            ShowAbout();
+    } catch (...) {
+    }
 }

@@ -5,10 +5,17 @@
 #include "catalog/GL2LibClass.h"
 #include "tools/GL2FEditForm.h"
 #include "tools/GL2StatForm.h"
+#include "tools/GL2FBMPForm.h"
+#include "tools/GL2FFillForm.h"
+#include "tools/GL2FLineForm.h"
 #include "tools/GL2PreviewForm.h"
 #include "catalog/GL2UserCatAddForm.h"
 #include "catalog/GL2UserCatForm.h"
 #include "tools/GL2MainForm.h"
+#include "tools/GL2ModelForm.h"
+#include "tools/GL2PreviewForm.h"
+#include "tools/GL2TextureForm.h"
+#include "tools/GL2ReplaceForm.h"
 #include "tools/GL2Vars.h"
 #include "tools/OffsetCurveFormViewer.h"
 #include "ui/TranslateForm.h"
@@ -33,16 +40,22 @@ struct Unit {
 const Unit Units[] = {
     {"TranslateForm", TranslateFormInitialization, TranslateFormFinalization},
     {"GL2LibClass", GL2LibClassInitialization, GL2LibClassFinalization},
-    {"IllustratorTLB", IllustratorTLBInitialization, IllustratorTLBFinalization},
     {"GL2UserCatForm", GL2UserCatFormInitialization, GL2UserCatFormFinalization},
     {"GL2UserCatAddForm", GL2UserCatAddFormInitialization, GL2UserCatAddFormFinalization},
+    {"IllustratorTLB", IllustratorTLBInitialization, IllustratorTLBFinalization},
     {"CollectorForm", CollectorFormInitialization, CollectorFormFinalization},
     {"GL2Vars", GL2VarsInitialization, GL2VarsFinalization},
+    {"GL2ModelForm", GL2ModelFormInitialization, GL2ModelFormFinalization},
+    {"GL2TextureForm", GL2TextureFormInitialization, GL2TextureFormFinalization},
     {"GL2FEditForm", GL2FEditFormInitialization, GL2FEditFormFinalization},
     {"GL2StatForm", GL2StatFormInitialization, GL2StatFormFinalization},
     {"GL2PreviewForm", GL2PreviewFormInitialization, GL2PreviewFormFinalization},
     {"OffsetCurveForm", OffsetCurveFormInitialization, OffsetCurveFormFinalization},
+    {"GL2ReplaceForm", GL2ReplaceFormInitialization, GL2ReplaceFormFinalization},
+    {"GL2FBMPForm", GL2FBMPFormInitialization, GL2FBMPFormFinalization},
     {"GL2MainForm", GL2MainFormInitialization, GL2MainFormFinalization},
+    {"GL2FLineForm", GL2FLineFormInitialization, GL2FLineFormFinalization},
+    {"GL2FFillForm", GL2FFillFormInitialization, GL2FFillFormFinalization},
 };
 constexpr int UnitCount = sizeof(Units) / sizeof(Units[0]);
 

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QListView>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -988,8 +989,46 @@ void TToolButton::SetImageIndex(int32_t value) {
     UpdateLook();
 }
 
+void TToolButton::SetDropdownMenu(TPopupMenu* value) {
+    FDropdownMenu = value;
+    UpdateDropDown();
+}
+
+void TToolButton::UpdateDropDown() {
+    const bool arrow = FStyle == tbsDropDown && FDropdownMenu;
+    if (!arrow) {
+        FButton->setMenu(nullptr);
+        FButton->setPopupMode(QToolButton::DelayedPopup);
+        return;
+    }
+    if (!FArrowMenu) {
+        FArrowMenu = new QMenu(FButton);
+        QObject::connect(FArrowMenu, &QMenu::aboutToShow, this, [this] {
+            FArrowMenu->clear();
+            FChosen = nullptr;
+            if (!FDropdownMenu) return;
+            Fire(FDropdownMenu->OnPopup, FDropdownMenu);
+            FDropdownMenu->FillQMenu(FArrowMenu, FDropdownMenu->Items(), &FChosen);
+        });
+        // The chosen item clicks once the menu has gone, as a pop-up menu's does.
+        QObject::connect(FArrowMenu, &QMenu::aboutToHide, this, [this] {
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    TMenuItem* chosen = FChosen;
+                    FChosen = nullptr;
+                    if (chosen && !Destroying()) chosen->Click();
+                },
+                Qt::QueuedConnection);
+        });
+    }
+    FButton->setMenu(FArrowMenu);
+    FButton->setPopupMode(QToolButton::MenuButtonPopup);
+}
+
 void TToolButton::SetStyle(TToolButtonStyle value) {
     FStyle = value;
+    UpdateDropDown();
     FButton->setCheckable(value == tbsCheck);
     FButton->setVisible(value != tbsSeparator && value != tbsDivider);
     if (auto* bar = dynamic_cast<TToolBar*>(FParent)) bar->LayoutButtons();

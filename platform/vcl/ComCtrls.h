@@ -14,11 +14,13 @@ class QTreeView;
 class QListView;
 class QStackedWidget;
 class QToolButton;
+class QMenu;
 class QSlider;
 
 namespace vcl {
 
 class TPopupMenu;
+class TMenuItem;
 class TTabSheet;
 
 enum TTabStyle { tsTabs, tsButtons, tsFlatButtons };
@@ -461,7 +463,9 @@ public:
     TToolButtonStyle Style() const { return FStyle; }
     void SetStyle(TToolButtonStyle value);
     TPopupMenu* DropdownMenu() const { return FDropdownMenu; }
-    void SetDropdownMenu(TPopupMenu* value) { FDropdownMenu = value; }
+    // A drop-down button shows an arrow beside it that opens the menu (OnPopup first); the
+    // button itself still clicks.
+    void SetDropdownMenu(TPopupMenu* value);
     bool Down() const;
     void SetDown(bool value);
     void UpdateLook();
@@ -479,6 +483,9 @@ private:
     int32_t FImageIndex = -1;
     TToolButtonStyle FStyle = tbsButton;
     TPopupMenu* FDropdownMenu = nullptr;
+    QMenu* FArrowMenu = nullptr;
+    TMenuItem* FChosen = nullptr;
+    void UpdateDropDown();
 };
 
 // A combo box whose items may carry a picture of an image list.

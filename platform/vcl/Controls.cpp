@@ -165,6 +165,8 @@ TControl::TControl(TComponent* AOwner) : QWidget(nullptr), TComponent(AOwner) {
     setMouseTracking(true);
     // Until it has a parent the control is no window of its own and stays hidden.
     setAttribute(Qt::WA_DontShowOnScreen, false);
+    // The platform reports mouse moves over a control with no button held as well.
+    setMouseTracking(true);
 }
 
 TControl::~TControl() {
@@ -223,7 +225,10 @@ void TControl::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AH
         Resized();
         if (!Destroying()) Fire(OnResize, this);
     }
-    if (FParent && FAlign != alNone) FParent->RealignControls();
+    if (FParent && FAlign != alNone)
+        FParent->RealignControls();
+    else if (FParent)
+        FParent->ChildBoundsChanged(this);
 }
 
 TPoint TControl::ClientToScreen(TPoint p) const {
@@ -355,6 +360,7 @@ void TControl::DblClick() {
 void TControl::AttachInner(QWidget* inner) {
     inner->setMouseTracking(true);
     inner->installEventFilter(this);
+    inner->setMouseTracking(true);
 }
 
 void TControl::DoMouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y) {

@@ -297,6 +297,8 @@ protected:
     void ApplyFocusPolicy();
     void TabOrderChanged();
     virtual void AlignControls();
+    // A child without alignment was moved or resized (scroll boxes follow it with their range).
+    virtual void ChildBoundsChanged(TControl*) {}
     // The area aligned children fill (panels leave their border free).
     virtual TRect AlignRect() { return ClientRect(); }
     void ApplyAnchors(int32_t oldWidth, int32_t oldHeight);

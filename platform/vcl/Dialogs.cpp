@@ -39,13 +39,24 @@ TOpenDialog::TOpenDialog(TComponent* AOwner) : TComponent(AOwner) {}
 TOpenDialog::~TOpenDialog() = default;
 
 bool TOpenDialog::Execute() {
+    return Run(false);
+}
+
+TSaveDialog::TSaveDialog(TComponent* AOwner) : TOpenDialog(AOwner) {}
+TSaveDialog::~TSaveDialog() = default;
+
+bool TSaveDialog::Execute() {
+    return Run(true);
+}
+
+bool TOpenDialog::Run(bool save) {
     Application->EnsureInstalled();
     QFileDialog dialog;
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!FTitle.empty()) dialog.setWindowTitle(ToQString(FTitle));
     const QStringList filters = NameFilters(FFilter);
     if (!filters.isEmpty()) {

@@ -32,12 +32,25 @@ public:
     // Shows the dialog, application-modal and on top; true when an existing file was chosen.
     bool Execute();
 
+protected:
+    // The open or the save form of the dialog.
+    bool Run(bool save);
+
 private:
     UnicodeString FFilter;
     int32_t FFilterIndex = 1;
     UnicodeString FFileName;
     UnicodeString FInitialDir;
     UnicodeString FTitle;
+};
+
+// The file save dialog: the same settings; any name may be given, existing or not.
+class TSaveDialog : public TOpenDialog {
+public:
+    explicit TSaveDialog(TComponent* AOwner);
+    ~TSaveDialog() override;
+    // True when a name was given.
+    bool Execute();
 };
 
 } // namespace vcl

@@ -161,6 +161,7 @@ public:
 protected:
     void Resized() override;
     void AlignControls() override;
+    void ChildBoundsChanged(TControl*) override { UpdateRange(); }
 
 private:
     void UpdateRange();

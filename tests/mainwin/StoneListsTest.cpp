@@ -151,7 +151,7 @@ TEST_F(StoneLists, ReadStoneFilterSortsByDiameterAndCopiesTheOptions) {
     EXPECT_TRUE(StoneFilter.Stone.empty());
 
     // A row whose ID text does not parse gives ID 0.
-    FListRows[0].SubItem2 = u"x";
+    FListRows.front().SubItem2 = rtl::UnicodeString(2, u'x');
     SelectRows(f->FList, {0});
     f->ReadStoneFilter();
     EXPECT_EQ(FilterIDs(), (std::vector<int32_t>{0}));

@@ -4,7 +4,10 @@
 #include "PreviewFixtures.h"
 
 #include "ToolFixtures.h"
+#include "common/TestRoot.h"
+#include "tools/GL2FBMPForm.h"
 #include "tools/OffsetCurveForm.h"
+#include "ui/TranslateForm.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -57,6 +60,38 @@ TEST_F(Screenshots, PreviewWindow) {
     Settle();
     std::filesystem::create_directories(OutputFolder());
     EXPECT_TRUE(GL2PreviewFm->grab().save(QString::fromStdString(OutputFolder() + "/preview.png")));
+}
+
+// A picture of soft colour bands turned into stones of three colours, nearest colour each.
+TEST_F(Screenshots, PictureWindow) {
+    TranslateFormInitialization();
+    GL2FBMPFormInitialization();
+    std::filesystem::create_directories(kesptest::CaseRoot() + "/temp");
+    vcl::TBitmap b(240, 160);
+    for (int y = 0; y < 160; ++y)
+        for (int x = 0; x < 240; ++x) {
+            const double d = std::hypot(x - 120.0, y - 80.0);
+            b.Canvas()->SetPixels(x, y, d < 40 ? 0x2030E0 : (d < 70 ? 0x30C0F0 : 0xE08040));
+        }
+    vcl::TJPEGImage jpeg;
+    jpeg.Assign(b);
+    jpeg.SaveToFile(u"c:\\kesp\\bands.jpg");
+    StoneFilter = TFilterStones();
+    for (auto [id, color] : {std::pair{1, 0x2030E0}, {2, 0x30C0F0}, {3, 0xE08040}})
+        StoneFilter.Stone.push_back({id, 4, 2, color});
+    StoneFilter.Count = 3;
+    OpenImageFill(0);
+    GL2FBMPFm->LoadPicture(u"c:\\kesp\\bands.jpg");
+    GL2FBMPFm->BM2F_Stone->SetItemIndex(1);
+    GL2FBMPFm->BM2F_dx->SetValue(1);
+    GL2FBMPFm->BM2F_dy->SetValue(1);
+    GL2FBMPFm->BM2F_method->SetItemIndex(1);
+    GL2FBMPFm->BMF_ApplyButton->Click();
+    Settle();
+    std::filesystem::create_directories(OutputFolder());
+    EXPECT_TRUE(GL2FBMPFm->grab().save(QString::fromStdString(OutputFolder() + "/picture.png")));
+    GL2FBMPFormFinalization();
+    TranslateFormFinalization();
 }
 
 } // namespace

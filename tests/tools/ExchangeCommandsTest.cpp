@@ -1,6 +1,7 @@
 // The catalog menu's exchange commands on StonesLib, with their questions and messages answered
 // inside the real modal loop.
 #include "ExchangeFixtures.h"
+#include "WindowFixtures.h"
 
 #include "common/ModalHelper.h"
 #include "common/TestRoot.h"
@@ -10,8 +11,6 @@
 #include "ui/TranslateForm.h"
 #include "vcl/Vcl.h"
 
-#include <QTimer>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,27 +18,14 @@
 using kesptest::AsForm;
 using kesptest::PressButton;
 using namespace exchtest;
+using tooltest::Answer;
+using tooltest::NoDialog;
+using tooltest::Shown;
 
 namespace {
 
 const rtl::UnicodeString SeriesFile = u"c:\\kesp\\pearl.glc";
 const rtl::UnicodeString PriceFile = u"c:\\kesp\\prices.csv";
-
-// What a dialog showed: its caption and its text.
-struct Shown {
-    rtl::UnicodeString Caption, Text;
-};
-
-kesptest::ModalHelper::Action Answer(Shown& shown, const char* button) {
-    return [&shown, button](QWidget* w) {
-        vcl::TForm* form = AsForm(w);
-        ASSERT_NE(form, nullptr);
-        shown.Caption = form->Caption();
-        for (int i = 0; i < form->ControlCount(); ++i)
-            if (auto* label = dynamic_cast<vcl::TLabel*>(form->Controls(i))) shown.Text = label->Caption();
-        PressButton(w, button);
-    };
-}
 
 // Runs the series import, answering its question with that button; what the question showed.
 Shown ImportAnswering(const char* button) {
@@ -50,23 +36,6 @@ Shown ImportAnswering(const char* button) {
     EXPECT_TRUE(modal.Finished());
     return question;
 }
-
-// Fails the test on any modal window and closes it, for commands that must show nothing.
-class NoDialog {
-public:
-    NoDialog() {
-        QObject::connect(&FTimer, &QTimer::timeout, [] {
-            QWidget* top = kesptest::TopModal();
-            if (!top) return;
-            ADD_FAILURE() << "unexpected dialog: " << rtl::ToUtf8(AsForm(top) ? AsForm(top)->Caption() : u"");
-            if (vcl::TForm* form = AsForm(top)) form->SetModalResult(vcl::mrCancel);
-        });
-        FTimer.start(5);
-    }
-
-private:
-    QTimer FTimer;
-};
 
 class ExchangeCommands : public testing::Test {
 protected:

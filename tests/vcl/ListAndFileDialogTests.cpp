@@ -134,3 +134,22 @@ TEST(OpenDialogTest, ChoosesAFileAndCancels) {
     EXPECT_EQ(dialog.FileName(), u"c:\\kesp\\ini\\pictures\\a.jpg");
     EXPECT_TRUE(modal.Finished());
 }
+
+TEST(MouseTest, MovesWithoutAButtonReachTheControl) {
+    TTestFm form(nullptr);
+    auto* image = new TImage(&form);
+    image->SetParent(&form);
+    image->SetBounds(0, 0, 50, 50);
+    vcltest::ShowAndSettle(&form);
+    int moves = 0;
+    TPoint at{};
+    image->OnMouseMove = [&](TObject*, TShiftState, int32_t x, int32_t y) {
+        ++moves;
+        at = TPoint{x, y};
+    };
+    QTest::mouseMove(image, QPoint(20, 30));
+    vcltest::Settle();
+    EXPECT_GE(moves, 1);
+    EXPECT_EQ(at.X, 20);
+    EXPECT_EQ(at.Y, 30);
+}

@@ -183,3 +183,19 @@ TEST(WindowTest, TreeNodesInFlatOrder) {
     root->Expand(false);
     EXPECT_TRUE(asked);
 }
+
+TEST(ScrollBoxTest, TheScrolledAreaFollowsAChildThatGrows) {
+    TTestFm form(nullptr);
+    auto* box = new TScrollBox(&form);
+    box->SetParent(&form);
+    box->SetBounds(0, 0, 120, 80);
+    auto* image = new TImage(&form);
+    image->SetParent(box);
+    image->SetBounds(0, 0, 50, 50);
+    vcltest::ShowAndSettle(&form);
+    EXPECT_LT(box->ClientWidget()->width(), 130);
+    image->SetBounds(0, 0, 300, 200);
+    EXPECT_EQ(box->ClientWidget()->width(), 300);
+    EXPECT_EQ(box->ClientWidget()->height(), 200);
+    EXPECT_EQ(image->width(), 300);
+}

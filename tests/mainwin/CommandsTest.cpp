@@ -1,0 +1,301 @@
+// The main window's tool commands: what each checks and what it hands to which tool entry.
+#include "MainWinFixtures.h"
+
+#include "common/CatalogFixtures.h"
+#include "common/ModalHelper.h"
+#include "common/TestRoot.h"
+#include "rtl/SysUtils.h"
+#include "tools/GL2MainFormTools.h"
+#include "tools/GL2Vars.h"
+#include "ui/TranslateForm.h"
+
+#include <QFileDialog>
+#include <QLineEdit>
+
+#include <filesystem>
+#include <sstream>
+
+using namespace mainwintest;
+using namespace vcl;
+
+namespace {
+
+// What the recording entries were called with, one line a call.
+std::vector<std::string> gCalls;
+
+template <class... A> void Record(const char* name, A... args) {
+    std::ostringstream line;
+    line << name;
+    ((line << ' ' << args), ...);
+    gCalls.push_back(line.str());
+}
+
+class Commands : public MainWinTest {
+protected:
+    void SetUp() override {
+        MainWinTest::SetUp();
+        gCalls.clear();
+        TGL2MainToolEntries& t = GL2MainTools;
+        t.AlongCurve = [](double dx, double gap, double dy, bool a, bool b, bool c, bool d, int32_t dir,
+                          int32_t steps, int32_t corner, bool inside) {
+            Record("AlongCurve", dx, gap, dy, a, b, c, d, dir, steps, corner, inside, PreviewCollect);
+        };
+        t.FillShapes = [](int32_t method, double, double, double, double, bool, double, double, double, bool,
+                          double, double, double, int32_t, double, bool, double, bool, bool, double, bool,
+                          double fl6dx, double, double, int32_t, double contours, bool, bool, double,
+                          double count) { Record("FillShapes", method, fl6dx, contours, count); };
+        t.ShowPreview = [] { Record("ShowPreview"); };
+        t.OpenImageFill = [](int32_t unit) {
+            Record("OpenImageFill", unit, PreviewCollect, StoneFilter.Count);
+        };
+        t.ConvertToStones = [] { Record("ConvertToStones"); };
+        t.ConvertToPrimitives = [] { Record("ConvertToPrimitives"); };
+        t.RemoveIntersections = [](int32_t a, double d) { Record("RemoveIntersections", a, d); };
+        t.ConnectStones = [](double gap) { Record("ConnectStones", gap); };
+        t.AlignStones = [](int32_t m) { Record("AlignStones", m); };
+        t.ReplaceStones = [](int32_t id) { Record("ReplaceStones", id); };
+        t.ReplaceStoneColor = [](int32_t id) { Record("ReplaceStoneColor", id); };
+        t.ReplaceStoneSize = [](int32_t id) { Record("ReplaceStoneSize", id); };
+        t.SelectStonesUnder = [](int32_t m) { Record("SelectStonesUnder", m); };
+        t.SetMasterShape = [] { Record("SetMasterShape"); };
+        t.ReplaceWithMasterShape = [] { Record("ReplaceWithMasterShape"); };
+        t.SearchStones = [](int32_t m) { Record("SearchStones", m); };
+        t.PlaceOneStone = [](int32_t id) { Record("PlaceOneStone", id); };
+        t.SetFillMasterShape = [] { Record("SetFillMasterShape"); };
+        t.ExportSeries = [](int32_t i, const rtl::UnicodeString& n) {
+            Record("ExportSeries", i, rtl::ToUtf8(n));
+        };
+        t.ImportPricesCsv = [](const rtl::UnicodeString& n) { Record("ImportPricesCsv", rtl::ToUtf8(n)); };
+        t.ImportTexture = [] { Record("ImportTexture"); };
+        t.OpenApparelModel = [] { Record("OpenApparelModel"); };
+        t.SetSeriesShape = [] { Record("SetSeriesShape"); };
+    }
+    // Runs a command that should answer "Select stone!"; returns whether it did.
+    static bool AnswersSelectStone(const std::function<void()>& command) {
+        std::u16string text;
+        kesptest::ModalHelper modal;
+        modal.Then([&](QWidget* w) {
+            text = LabelTexts(w);
+            kesptest::PressButton(w, "OK");
+        });
+        command();
+        return modal.Finished() && text == u"Select stone!";
+    }
+};
+
+} // namespace
+
+TEST_F(Commands, ApplyWithoutAStoneOnlySaysSo) {
+    TGL2MainFm* f = Open();
+    f->FList->ClearSelection();
+    for (TControl* c :
+         {static_cast<TControl*>(f->ACF_ApplyButton), static_cast<TControl*>(f->ACF_ApplyButtonPreview),
+          static_cast<TControl*>(f->FLF_ApplyButton), static_cast<TControl*>(f->EDF_ConnectStones),
+          static_cast<TControl*>(f->EDF_ReplaceStones), static_cast<TControl*>(f->EDF_ReplaceColor),
+          static_cast<TControl*>(f->EDF_ReplaceSize)})
+        EXPECT_TRUE(AnswersSelectStone([c] { c->Click(); })) << rtl::ToUtf8(c->Name());
+    EXPECT_TRUE(gCalls.empty());
+}
+
+TEST_F(Commands, AlongCurvePassesMillimetresWhateverTheUnitAndThenPreviews) {
+    TGL2MainFm* f = Open();
+    SelectRows(f->FList, {0});
+    f->erUnits->SetItemIndex(2);
+    f->erUnits->Change();
+    f->ACF_dx->SetValue(25.4);
+    f->ACF_ContourSteps->SetValue(3);
+    f->ACF_ContourDirection->SetItemIndex(2);
+    f->ACF_EndP->SetChecked(false);
+    f->ACF_ApplyButton->Click();
+    f->ACF_ApplyButtonPreview->Click(); // the same
+    const std::string call = "AlongCurve 25.4 2 2 1 0 1 0 2 3 0 1 1";
+    EXPECT_EQ(gCalls, (std::vector<std::string>{call, "ShowPreview", call, "ShowPreview"}));
+
+    // A tool that clears PreviewCollect (nothing collected) opens no preview.
+    gCalls.clear();
+    GL2MainTools.AlongCurve = [](double, double, double, bool, bool, bool, bool, int32_t, int32_t, int32_t,
+                                 bool) {
+        PreviewCollect = false;
+        Record("AlongCurve");
+    };
+    f->ACF_ApplyButton->Click();
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"AlongCurve"}));
+}
+
+TEST_F(Commands, FillsCountOnlyTheVisiblePages) {
+    TGL2MainFm* f = Open();
+    SelectRows(f->FList, {0});
+    f->FL6F_dx->SetValue(3.5);
+    f->FL6F_MethodParameter->SetValue(4);
+    f->FL7F_RandomStonesCount->SetValue(250);
+    struct Case {
+        TTabSheet* Page;
+        int32_t Method;
+    };
+    for (const Case& c : {Case{f->FL1F_Tab, 0}, {f->FL3F_Tab, 2}, {f->FL6F_Tab, 3}, {f->FL7F_Tab, 4}}) {
+        gCalls.clear();
+        f->FLF_PageControl->SetActivePage(c.Page);
+        f->FLF_ApplyButtonPreview->Click();
+        EXPECT_EQ(gCalls, (std::vector<std::string>{"FillShapes " + std::to_string(c.Method) + " 3.5 4 250",
+                                                    "ShowPreview"}));
+    }
+    gCalls.clear();
+    f->FL6F_SetMasterShape->Click();
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"SetFillMasterShape"}));
+}
+
+TEST_F(Commands, EditAndSearchButtonsAndMenus) {
+    TGL2MainFm* f = Open();
+    PickSeries(u"Second");
+    SelectRows(f->FList, {0, 1}); // RedBig (3 mm) and RedSmall (2 mm): the smallest is RedSmall
+    f->ACF_dx->SetValue(1.25);
+    f->EDF_RemoveIntersectionsValue->SetValue(0.5);
+    struct Case {
+        std::function<void()> Run;
+        std::string Call;
+    };
+    const Case cases[] = {
+        {[f] { f->EDF_SetStones->Click(); }, "ConvertToStones"},
+        {[f] { f->EDF_SetCircles->Click(); }, "ConvertToPrimitives"},
+        {[f] { f->EDF_ConnectStones->Click(); }, "ConnectStones 1.25"},
+        {[f] { f->SRF_SelAllStones->Click(); }, "SearchStones 3"},
+        {[f] { f->SRF_SelByColor->Click(); }, "SearchStones 0"},
+        {[f] { f->SRF_SelBySize->Click(); }, "SearchStones 1"},
+        {[f] { f->SRF_SelSimilarStones->Click(); }, "SearchStones 2"},
+        {[f] { f->ToolButton_Statistics->Click(); }, "SearchStones -1"},
+        {[f] { f->EDF_ReplaceStones->Click(); }, "ReplaceStones " + std::to_string(RedSmall)},
+        {[f] { f->EDF_ReplaceColor->Click(); }, "ReplaceStoneColor " + std::to_string(RedSmall)},
+        {[f] { f->EDF_ReplaceSize->Click(); }, "ReplaceStoneSize " + std::to_string(RedSmall)},
+        {[f] { f->MenuItem5->Click(); }, "ReplaceStoneColor " + std::to_string(RedSmall)},
+        {[f] { f->EDF_ReplaceUnderOutline->Click(); }, "SelectStonesUnder 0"},
+        {[f] { f->EDF_ReplaceUnderFill->Click(); }, "SelectStonesUnder 1"},
+        {[f] { f->N13->Click(); }, "RemoveIntersections 1 0.5"},
+        {[f] { f->N15->Click(); }, "RemoveIntersections 0 0.5"},
+        {[f] { f->MenuItem1->Click(); }, "SetMasterShape"},
+        {[f] { f->N16->Click(); }, "ReplaceWithMasterShape"},
+        {[f] { f->N1->Click(); }, "AlignStones 0"},
+        {[f] { f->MenuItem2->Click(); }, "AlignStones 1"},
+        {[f] { f->N12->Click(); }, "AlignStones 2"},
+        {[f] { f->BMF_StartMaster->Click(); }, "OpenImageFill 0 1 2"},
+        {[f] { f->Tools_SetTexture->Click(); }, "ImportTexture"},
+        {[f] { f->Tools_ImportShirt->Click(); }, "OpenApparelModel"},
+        {[f] { f->Setshape1->Click(); }, "SetSeriesShape"},
+        {[f] { f->ToolbButton_ShowPreviewWindow->Click(); }, "ShowPreview"},
+    };
+    for (const Case& c : cases) {
+        gCalls.clear();
+        c.Run();
+        EXPECT_EQ(gCalls, (std::vector<std::string>{c.Call}));
+    }
+    EXPECT_FALSE(f->N14->Visible());
+    EXPECT_FALSE(f->Stencil_MakePrintout->Visible());
+    EXPECT_FALSE(f->Tools_CenterLine->Visible());
+    EXPECT_FALSE(f->About_Help->Visible());
+}
+
+TEST_F(Commands, DoubleClickPlacesOneStoneOnly) {
+    TGL2MainFm* f = Open();
+    SelectRows(f->FList, {0, 1});
+    f->FList->DblClick();
+    EXPECT_TRUE(gCalls.empty());
+    SelectRows(f->FList, {2});
+    f->FList->DblClick();
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"PlaceOneStone 3"}));
+}
+
+TEST_F(Commands, ContextMenuOffersOneFavouriteItemAndChangesTheFavourites) {
+    TGL2MainFm* f = Open();
+    f->PopupMenuFListRightClickPopup(f->PopupMenuFListRightClick);
+    EXPECT_TRUE(f->FList_AddToFav->Visible());
+    EXPECT_FALSE(f->FList_RemFromFav->Visible());
+
+    SelectRows(f->FList, {1, 4});
+    f->FList_AddToFav->Click();
+    EXPECT_EQ(RowIDs(f->FavList), (std::vector<int32_t>{2, 5}));
+    EXPECT_FALSE(KespPathExists("ini/Glintor/Favorite.cat"));
+
+    f->PageControl3->SetActivePage(f->TabFavoriteStones);
+    f->PopupMenuFListRightClickPopup(f->PopupMenuFListRightClick);
+    EXPECT_FALSE(f->FList_AddToFav->Visible());
+    EXPECT_TRUE(f->FList_RemFromFav->Visible());
+    f->MenuItem3->Click(); // select all of the favourites
+    EXPECT_EQ(f->FavList->SelCount(), 2);
+    SelectRows(f->FavList, {0});
+    f->FList_RemFromFav->Click();
+    EXPECT_EQ(RowIDs(f->FavList), (std::vector<int32_t>{5}));
+    CloseWindow();
+    EXPECT_EQ(ReadKespFile("ini/Glintor/Favorite.cat"), FavoriteBytes({5}));
+}
+
+TEST_F(Commands, ExportSeriesNamesEndInGlc) {
+    TGL2MainFm* f = Open();
+    PickSeries(u"Second");
+    std::filesystem::create_directories(kesptest::CaseRoot() + "/out");
+    struct Case {
+        const char* Typed;
+        std::string Call;
+    };
+    const Case cases[] = {
+        {"a.GLC", "ExportSeries 1 c:\\kesp\\out\\a.GLC"},
+        {"b.glc", "ExportSeries 1 c:\\kesp\\out\\b.glc"},
+        {"c.txt", "ExportSeries 1 c:\\kesp\\out\\c.txt.glc"},
+    };
+    for (const Case& c : cases) {
+        gCalls.clear();
+        kesptest::ModalHelper modal;
+        modal.Then([&](QWidget* w) {
+            auto* d = qobject_cast<QFileDialog*>(w);
+            ASSERT_NE(d, nullptr);
+            d->setDirectory(QString::fromStdString(kesptest::CaseRoot() + "/out"));
+            d->findChild<QLineEdit*>("fileNameEdit")->setText(c.Typed);
+            static_cast<QDialog*>(d)->accept();
+        });
+        f->Catalog_SeriesExport->Click();
+        EXPECT_TRUE(modal.Finished());
+        EXPECT_EQ(gCalls, (std::vector<std::string>{c.Call}));
+    }
+    // Cancelled: nothing.
+    gCalls.clear();
+    kesptest::ModalHelper modal;
+    modal.Then([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+    f->Catalog_CSVImport->Click();
+    EXPECT_TRUE(modal.Finished());
+    EXPECT_TRUE(gCalls.empty());
+}
+
+TEST_F(Commands, CatalogEditorClearsTempPicturesAndRefillsAfterwards) {
+    WriteKespFile("temp/a.jpg", "x");
+    WriteKespFile("temp/b.JPG", "x");
+    WriteKespFile("temp/keep.png", "x");
+    std::filesystem::create_directories(kesptest::CaseRoot() + "/temp/dir.jpg");
+    GL2MainTools.ShowCatalogEditor = [] {
+        Record("ShowCatalogEditor", KespPathExists("temp/a.jpg"));
+        // The editor adds a stone to the second series.
+        StonesLib->AddStone(cattest::Stone(107, 2, 20, 10));
+        StonesLib->SortCatalog();
+        return int32_t(1);
+    };
+    TGL2MainFm* f = Open();
+    PickSeries(u"Second");
+    f->FSizes->SetItemIndex(1);
+    f->FSizes->Change();
+    SelectRows(f->FList, {1});
+    f->ToolButton_Catalog->Click();
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"ShowCatalogEditor 0"}));
+    EXPECT_FALSE(KespPathExists("temp/a.jpg"));
+    EXPECT_TRUE(KespPathExists("temp/keep.png"));
+    EXPECT_TRUE(KespPathExists("temp/dir.jpg"));
+    EXPECT_EQ(f->FSeries->Text(), u"Second");
+    EXPECT_EQ(f->FSizes->ItemIndex(), 1);
+    EXPECT_EQ(RowIDs(f->FList), (std::vector<int32_t>{RedBig, BlueBig, 107}));
+    EXPECT_EQ(f->ImageList4->Count(), StonesLib->ColorsCount());
+    EXPECT_TRUE(f->Visible());
+}
+
+TEST_F(Commands, OnlineHelpTakesOnlyWebAddressesFromTheSettings) {
+    EXPECT_EQ(OnlineHelpAddress(), u"https://www.example.com/kesp/index.php?view=function&functionid=19");
+    WriteKespFile("ini/Glintor/Conf.ini", "[About]\nHelpServer=http://help.example.org/\n");
+    EXPECT_EQ(OnlineHelpAddress(), u"http://help.example.org/index.php?view=function&functionid=19");
+    WriteKespFile("ini/Glintor/Conf.ini", "[About]\nHelpServer=/usr/bin/xterm\n");
+    EXPECT_EQ(OnlineHelpAddress(), u"https://www.example.com/kesp/index.php?view=function&functionid=19");
+}
