@@ -48,9 +48,6 @@ void SetProgress(vcl::TProgressBar* bar, int32_t position, bool onlyWhenChanged)
 
 void ToolWindowLook(vcl::TForm& form, const rtl::UnicodeString& caption, int32_t clientWidth,
                     int32_t clientHeight) {
-void LayOutProgressWindow(vcl::TForm& form, const rtl::UnicodeString& name, const rtl::UnicodeString& caption,
-                          vcl::TProgressBar*& bar, vcl::TTimer*& timer) {
-    form.SetName(name);
     form.SetCaption(caption);
     form.SetBorderStyle(vcl::bsSingle);
     form.SetBorderIcons(vcl::biSystemMenu);
@@ -61,8 +58,12 @@ void LayOutProgressWindow(vcl::TForm& form, const rtl::UnicodeString& name, cons
     form.SetKeyPreview(true);
     form.SetClientWidth(clientWidth);
     form.SetClientHeight(clientHeight);
-    form.SetClientWidth(300);
-    form.SetClientHeight(35);
+}
+
+void LayOutProgressWindow(vcl::TForm& form, const rtl::UnicodeString& name, const rtl::UnicodeString& caption,
+                          vcl::TProgressBar*& bar, vcl::TTimer*& timer) {
+    form.SetName(name);
+    ToolWindowLook(form, caption, 300, 35);
 
     bar = new vcl::TProgressBar(&form);
     bar->SetName(u"ProgressBar1");

@@ -23,9 +23,15 @@
 using rtl::UnicodeString;
 using namespace vcl;
 
-// Connected as the tools come: an empty entry makes its command do nothing.
-constinit const TGL2MainToolEntries GL2MainToolsDefault = [] {
+namespace {
+
+// The tools the module holds so far; the others are connected here as they come. An empty entry
+// makes its command do nothing.
+constexpr TGL2MainToolEntries ConnectedTools() {
     TGL2MainToolEntries e{};
+    e.ShowPreview = ShowPreview;
+    e.OpenImageFill = OpenImageFill;
+    e.PictureWindowOpen = [] { return PictureWindowOpen; };
     e.ConvertToStones = ConvertToStones;
     e.ConvertToPrimitives = ConvertToPrimitives;
     e.RemoveIntersections = RemoveIntersections;
@@ -37,19 +43,6 @@ constinit const TGL2MainToolEntries GL2MainToolsDefault = [] {
     e.SelectStonesUnder = SelectStonesUnder;
     e.SearchStones = SearchStones;
     e.PlaceOneStone = PlaceOneStone;
-    return e;
-}();
-constinit const TGL2MainToolEntries GL2MainToolsDefault = {
-    .ShowPreview = ShowPreview,
-    .OpenImageFill = OpenImageFill,
-    .PictureWindowOpen = [] { return PictureWindowOpen; },
-};
-namespace {
-
-// The tools the module holds so far; the others are connected here as they come. An empty entry
-// makes its command do nothing.
-constexpr TGL2MainToolEntries ConnectedTools() {
-    e.ShowPreview = ShowPreview;
     e.ShowCatalogEditor = ShowCatalogEditor;
     e.ExportSeries = ExportSeries;
     e.ImportSeries = ImportSeries;
@@ -57,6 +50,7 @@ constexpr TGL2MainToolEntries ConnectedTools() {
     e.ImportPricesCsv = ImportPricesCsv;
     e.ImportTexture = ImportTexture;
     e.OpenApparelModel = OpenApparelModel;
+    return e;
 }
 
 } // namespace
