@@ -26,28 +26,6 @@ constinit int32_t ReplaceSizeId = 0;
 
 // --- the window ---------------------------------------------------------------------------------
 
-void LayoutToolProgressWindow(vcl::TForm& form, const UnicodeString& caption, vcl::TProgressBar*& bar,
-                              vcl::TTimer*& timer) {
-    form.SetCaption(caption);
-    form.SetBorderStyle(vcl::bsSingle);
-    form.SetBorderIcons(vcl::biSystemMenu);
-    form.SetFormStyle(vcl::fsStayOnTop);
-    form.SetPosition(vcl::poScreenCenter);
-    form.SetKeyPreview(true);
-    form.Font()->SetName(u"Tahoma");
-    form.Font()->SetHeight(-11);
-    form.SetClientWidth(300);
-    form.SetClientHeight(35);
-    bar = new vcl::TProgressBar(&form);
-    bar->SetName(u"ProgressBar1");
-    bar->SetParent(&form);
-    bar->SetBounds(10, 10, 280, 16);
-    timer = new vcl::TTimer(&form);
-    timer->SetName(u"Timer1");
-    timer->SetEnabled(false);
-    timer->SetInterval(10);
-}
-
 namespace {
 
 void RunEditMode();
@@ -59,8 +37,7 @@ void Progress(int32_t percent, bool onlyWhenChanged = false) {
 } // namespace
 
 TGL2FEditFm::TGL2FEditFm(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
-    SetName(u"GL2FEditFm");
-    LayoutToolProgressWindow(*this, u"Glintor", ProgressBar1, Timer1);
+    LayOutProgressWindow(*this, u"GL2FEditFm", u"Glintor", ProgressBar1, Timer1);
     OnCreate = [this](vcl::TObject* s) { FormCreate(s); };
     OnActivate = [this](vcl::TObject* s) { FormActivate(s); };
     Timer1->OnTimer = [this](vcl::TObject* s) { Timer1Timer(s); };

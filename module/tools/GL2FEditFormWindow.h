@@ -1,5 +1,5 @@
 // The edit tools window: the modal progress window in which the edit commands run (the mode table
-// of GL2FEditForm.h), and the layout the tool windows of this kind share.
+// of GL2FEditForm.h).
 #pragma once
 
 #include "bridge/ProgressWindow.h"
@@ -7,11 +7,6 @@
 #include "vcl/ComCtrls.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
-
-// Caption, size, border, font and place of a tool's progress window, its bar and its disabled
-// 10 ms timer.
-void LayoutToolProgressWindow(vcl::TForm& form, const rtl::UnicodeString& caption, vcl::TProgressBar*& bar,
-                              vcl::TTimer*& timer);
 
 class TGL2FEditFm : public vcl::TForm {
     Q_OBJECT

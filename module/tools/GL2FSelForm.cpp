@@ -3,7 +3,6 @@
 
 #include "bridge/CollectorForm.h"
 #include "bridge/IllustratorTLB.h"
-#include "tools/GL2FEditFormWindow.h"
 #include "tools/GL2FSelFormWindow.h"
 #include "tools/GL2StatForm.h"
 #include "ui/KespDialogs.h"
@@ -42,8 +41,7 @@ void RunSearchMode() {
 } // namespace
 
 TGL2FSelFm::TGL2FSelFm(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
-    SetName(u"GL2FSelFm");
-    LayoutToolProgressWindow(*this, u"Glintor", ProgressBar1, Timer1);
+    LayOutProgressWindow(*this, u"GL2FSelFm", u"Glintor", ProgressBar1, Timer1);
     OnCreate = [this](vcl::TObject* s) { FormCreate(s); };
     OnActivate = [this](vcl::TObject* s) { FormActivate(s); };
     Timer1->OnTimer = [this](vcl::TObject* s) { Timer1Timer(s); };

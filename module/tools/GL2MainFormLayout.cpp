@@ -464,14 +464,14 @@ void TGL2MainFm::CreateToolbar() {
     ToolBar1->SetButtonHeight(32);
     ToolBar1->SetImages(ImageList0);
     ToolBar1->SetShowCaptions(false);
-    struct Spec {
+    struct ButtonDef {
         TToolButton** Button;
         const char16_t* Name;
         const char16_t* Hint;
         int32_t Image;
         TPopupMenu* Menu;
     };
-    const Spec buttons[] = {
+    const ButtonDef buttons[] = {
         {&ToolButton_Catalog, u"ToolButton_Catalog", u"Stones catalog", 0, PopupMenuCatalog},
         {&ToolButton_Stencil, u"ToolButton_Stencil", u"Stencil", 1, PopupMenuStencil},
         {&ToolButton_Tools, u"ToolButton_Tools", u"Tools", 2, PopupMenuTools},
@@ -480,7 +480,7 @@ void TGL2MainFm::CreateToolbar() {
         {&ToolButton7, u"ToolButton7", u"", -1, nullptr},
         {&ToolButton_ToggleWindow, u"ToolButton_ToggleWindow", u"Collapse or expand", 6, PopupMenuToggle},
     };
-    for (const Spec& s : buttons) {
+    for (const ButtonDef& s : buttons) {
         auto* b = new TToolButton(this);
         b->SetName(s.Name);
         b->SetHint(s.Hint);
@@ -614,13 +614,13 @@ void TGL2MainFm::CreateFillPage() {
     FLF_PageControl = Place<TPageControl>(this, p, u"FLF_PageControl", 2, 22, 278, 276);
     FLF_PageControl->SetStyle(tsFlatButtons);
     FLF_PageControl->SetImages(ImageListFillType);
-    struct PageSpec {
+    struct PageDef {
         TTabSheet** Page;
         const char16_t* Name;
         const char16_t* Title;
         bool Visible;
     };
-    const PageSpec pages[] = {
+    const PageDef pages[] = {
         {&FL1F_Tab, u"FL1F_Tab", u"Matrix fill", true},
         {&FL2F_Tab, u"FL2F_Tab", u"Matrix fill with shift", true},
         {&FL3F_Tab, u"FL3F_Tab", u"Island fill", true},
@@ -630,7 +630,7 @@ void TGL2MainFm::CreateFillPage() {
         {&FL7F_Tab, u"FL7F_Tab", u"Random fill", true},
     };
     int32_t image = 0;
-    for (const PageSpec& s : pages) {
+    for (const PageDef& s : pages) {
         TTabSheet* page = Page(this, FLF_PageControl, s.Name, u"", image++);
         page->SetTabVisible(s.Visible);
         Heading(this, page, (UnicodeString(s.Name) + u"_Heading").c_str(), s.Title, 270, fsUnderline);

@@ -66,16 +66,7 @@ TButton* Button(TWinControl* parent, const UnicodeString& name, const UnicodeStr
 
 TGL2StatFm::TGL2StatFm(TComponent* AOwner) : TForm(AOwner) {
     SetName(u"GL2StatFm");
-    SetCaption(u"Glintor");
-    SetBorderStyle(bsSingle);
-    SetBorderIcons(biSystemMenu);
-    SetFormStyle(fsStayOnTop);
-    SetPosition(poScreenCenter);
-    SetKeyPreview(true);
-    Font()->SetName(u"Tahoma");
-    Font()->SetHeight(-11);
-    SetClientWidth(406);
-    SetClientHeight(264);
+    ToolWindowLook(*this, u"Glintor", 406, 264);
 
     ImageList1 = new TImageList(this);
     ImageList1->SetName(u"ImageList1");
