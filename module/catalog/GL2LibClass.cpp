@@ -569,6 +569,11 @@ void TGlintorLib::SaveToFile() const {
 
 // --- the module's catalog -------------------------------------------------------------------------
 
+const char16_t* SeriesTypeText(int32_t type) {
+    static const char16_t* const texts[] = {u"circle", u"star", u"rectangle", u"user"};
+    return type >= 0 && type <= 3 ? texts[type] : u"";
+}
+
 std::vector<uint8_t> ReadFactoryResource(const rtl::UnicodeString& name) {
     return TFactoryLibrary().Data(name);
 }

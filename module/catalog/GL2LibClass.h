@@ -23,6 +23,10 @@ struct TOneSeries {
     friend bool operator==(const TOneSeries&, const TOneSeries&) = default;
 };
 
+// The type as the series lists show it: "circle", "star", "rectangle", "user" for 0 to 3, empty
+// for any other value.
+const char16_t* SeriesTypeText(int32_t type);
+
 struct TOneSize {
     int32_t ID = 0;
     int32_t SeriesID = 0;

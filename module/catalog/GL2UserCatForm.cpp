@@ -38,8 +38,7 @@ UnicodeString Wide(const rtl::ShortString& s) {
 
 // The type cell as the series list shows it, and as an edit refreshes it.
 const char16_t* ListTypeText(int32_t type) {
-    static const char16_t* const texts[] = {u"circle", u"star", u"rectangle", u"user"};
-    return type >= 0 && type <= 3 ? texts[type] : u"";
+    return SeriesTypeText(type);
 }
 
 const char16_t* EditedTypeText(int32_t type) {

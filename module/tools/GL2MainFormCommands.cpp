@@ -11,6 +11,7 @@
 #include "tools/GL2FFillForm.h"
 #include "tools/GL2FLineForm.h"
 #include "tools/GL2FSelForm.h"
+#include "tools/GL2FSetShapeFormWindow.h"
 #include "tools/GL2MainFormTools.h"
 #include "tools/GL2ModelForm.h"
 #include "tools/GL2PreviewForm.h"
@@ -55,6 +56,7 @@ constexpr TGL2MainToolEntries ConnectedTools() {
     e.SearchStones = SearchStones;
     e.PlaceOneStone = PlaceOneStone;
     e.ShowCatalogEditor = ShowCatalogEditor;
+    e.SetSeriesShape = SetSeriesShape;
     e.ExportSeries = ExportSeries;
     e.ImportSeries = ImportSeries;
     e.ExportPricesCsv = ExportPricesCsv;

@@ -17,6 +17,7 @@
 #include "tools/GL2PreviewForm.h"
 #include "tools/GL2TextureForm.h"
 #include "tools/GL2ReplaceForm.h"
+#include "tools/GL2FSetShapeFormWindow.h"
 #include "tools/GL2Vars.h"
 #include "tools/OffsetCurveFormViewer.h"
 #include "ui/TranslateForm.h"
@@ -54,6 +55,7 @@ const Unit Units[] = {
     {"GL2PreviewForm", GL2PreviewFormInitialization, GL2PreviewFormFinalization},
     {"OffsetCurveForm", OffsetCurveFormInitialization, OffsetCurveFormFinalization},
     {"GL2ReplaceForm", GL2ReplaceFormInitialization, GL2ReplaceFormFinalization},
+    {"GL2FSetShapeForm", GL2FSetShapeFormInitialization, GL2FSetShapeFormFinalization},
     {"GL2FBMPForm", GL2FBMPFormInitialization, GL2FBMPFormFinalization},
     {"GL2MainForm", GL2MainFormInitialization, GL2MainFormFinalization},
     {"GL2FLineForm", GL2FLineFormInitialization, GL2FLineFormFinalization},

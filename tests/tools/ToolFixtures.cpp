@@ -110,22 +110,22 @@ void ToolTest::TearDown() {
     GL2VarsFinalization();
 }
 
-int32_t AddCatalogStone(int32_t id, double d, int32_t color, double price) {
+int32_t AddCatalogStone(int32_t id, double d, int32_t color, double price, int32_t seriesID) {
     TOneSize size;
     size.ID = id;
-    size.SeriesID = 1;
+    size.SeriesID = seriesID;
     size.D = d;
     size.Name = rtl::ShortString("SS" + std::to_string(id));
     StonesLib->AddSize(size);
     TOneColor c;
     c.ID = id;
-    c.SeriesID = 1;
+    c.SeriesID = seriesID;
     c.Color = color;
     c.Name = rtl::ShortString("Colour " + std::to_string(id));
     StonesLib->AddColor(c);
     TOneStone stone;
     stone.ID = 100 + id;
-    stone.SeriesID = 1;
+    stone.SeriesID = seriesID;
     stone.SizesID = id;
     stone.ColorsID = id;
     stone.Price = price;

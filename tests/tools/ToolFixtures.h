@@ -41,8 +41,9 @@ std::vector<TXY> Nodes(const TSbpData& subpath);
 void MakeTestCatalog();
 void FreeTestCatalog();
 // A stone of diameter d and colour added to StonesLib, with a size and a colour of its own, all
-// three under ID `id` (the stone under 100 + id); returns the stone ID. Sorts the catalog.
-int32_t AddCatalogStone(int32_t id, double d, int32_t color, double price = 0);
+// three under ID `id` (the stone under 100 + id) in the given series; returns the stone ID. Sorts
+// the catalog.
+int32_t AddCatalogStone(int32_t id, double d, int32_t color, double price = 0, int32_t seriesID = 1);
 // StoneFilter with the given stones (smallest first), as the main window fills it.
 void ChooseFilterStones(const std::vector<int32_t>& stoneIDs, uint8_t order = 0);
 
