@@ -256,7 +256,9 @@ TEST_F(ToolWindows, RandomFillMovesTheBarItemByItem) {
     ASSERT_EQ(StonesList.count, 3);
     for (int32_t i = 0; i < 3; ++i) {
         EXPECT_GT(StonesList.StonesItem[i].count, 0);
-        for (auto [x, y] : StoneCentres(StonesList.StonesItem[i])) EXPECT_TRUE(x > 20 * i && x < 20 * i + 10);
+        // The collector's jitter may move a side by up to a few ten-thousandths of a millimetre.
+        for (auto [x, y] : StoneCentres(StonesList.StonesItem[i]))
+            EXPECT_TRUE(x > 20 * i - 0.001 && x < 20 * i + 10.001) << x << " in item " << i;
     }
 }
 
