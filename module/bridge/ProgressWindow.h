@@ -11,6 +11,11 @@
 //         vcl::TProgressBar* ProgressBar1; vcl::TTimer* Timer1;   // Timer1: disabled, 10 ms
 //         bool CanClose = false;
 //         TProgressJob ProgressJob;                                // one job per showing
+//         explicit TGL2FLineFm(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
+//             LayOutProgressWindow(*this, u"GL2FLineFm", u"Glintor", ProgressBar1, Timer1);
+//             JoinProgressWindowEvents(*this);
+//             DoCreate();
+//         }
 //         void FormCreate(vcl::TObject*)   { ProgressWindowCreate(*this); }
 //         void FormActivate(vcl::TObject*) { ProgressWindowActivate(*this, *Timer1, CanClose, ProgressJob,
 //                                                                   [] { RunTheModeJob(); }); }
@@ -86,3 +91,11 @@ void ToolWindowLook(vcl::TForm& form, const rtl::UnicodeString& caption, int32_t
 // 10 ms. The form's constructor joins its handlers to the events and runs DoCreate.
 void LayOutProgressWindow(vcl::TForm& form, const rtl::UnicodeString& name, const rtl::UnicodeString& caption,
                           vcl::TProgressBar*& bar, vcl::TTimer*& timer);
+
+// Joins a progress window's handlers to its events: Timer1Timer to the timer, FormCreate and
+// FormActivate to the form. The constructor lays the window out first and runs DoCreate after.
+template <class TFm> void JoinProgressWindowEvents(TFm& form) {
+    form.Timer1->OnTimer = [&form](vcl::TObject* s) { form.Timer1Timer(s); };
+    form.OnCreate = [&form](vcl::TObject* s) { form.FormCreate(s); };
+    form.OnActivate = [&form](vcl::TObject* s) { form.FormActivate(s); };
+}
