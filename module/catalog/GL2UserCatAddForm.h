@@ -134,12 +134,6 @@ void DrawCatalogGlyph(vcl::TBitmap* glyph, TCatalogGlyph kind);
 
 // --- window building, shared by the editor and the dialog --------------------------------------------
 
-// The catalog windows' frame: caption "Glintor", fixed border, system menu only, on top, centred,
-// Tahoma 11 pixels high.
-void SetCatalogWindowFrame(vcl::TForm* form);
-// What their create handlers do first: tool-window style, client height + 1, key preview.
-void MakeCatalogToolWindow(vcl::TForm* form);
-
 template <class T>
 T* MakeControl(vcl::TComponent* owner, vcl::TWinControl* parent, const char16_t* name, int32_t left,
                int32_t top, int32_t width, int32_t height) {
