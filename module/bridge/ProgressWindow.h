@@ -81,10 +81,10 @@ template <class TFm> void RunProgressWindow(TFm*& holder) {
 }
 
 // The look every tool window shares: the caption, a single fixed border with only the system
-// menu icon, stay-on-top, centred on the screen, key preview, Tahoma of height -11, and the
-// window's client size.
+// menu icon (the picture and viewer windows keep minimize and maximize too), stay-on-top, centred
+// on the screen, key preview, Tahoma of height -11, and the window's client size.
 void ToolWindowLook(vcl::TForm& form, const rtl::UnicodeString& caption, int32_t clientWidth,
-                    int32_t clientHeight);
+                    int32_t clientHeight, vcl::TBorderIcons borderIcons = vcl::biSystemMenu);
 
 // The look of the tool windows' progress windows, the collector's too: ToolWindowLook with a client
 // of 300 x 35, and the name; creates ProgressBar1 at (10, 10), 280 x 16, and Timer1, disabled, at

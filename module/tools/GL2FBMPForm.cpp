@@ -98,15 +98,7 @@ TImage* AddGapIcon(TForm* form, TWinControl* parent, const char16_t* name, int32
 } // namespace
 
 TGL2FBMPFm::TGL2FBMPFm(TComponent* AOwner) : TForm(AOwner) {
-    SetCaption(u"Glintor");
-    SetBorderStyle(bsSingle);
-    SetFormStyle(fsStayOnTop);
-    SetPosition(poScreenCenter);
-    SetKeyPreview(true);
-    Font()->SetName(u"Tahoma");
-    Font()->SetHeight(-11);
-    SetClientWidth(797);
-    SetClientHeight(611);
+    ToolWindowLook(*this, u"Glintor", 797, 611, biSystemMenu | biMinimize | biMaximize);
 
     ToolBar1 = new TToolBar(this);
     ToolBar1->SetName(u"ToolBar1");

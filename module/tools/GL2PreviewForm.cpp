@@ -65,16 +65,7 @@ void DrawButtonImages(TImageList* list) {
 } // namespace
 
 TGL2PreviewFm::TGL2PreviewFm(TComponent* AOwner) : TForm(AOwner) {
-    SetCaption(u"Glintor");
-    SetBorderStyle(bsSingle);
-    SetBorderIcons(biSystemMenu);
-    SetFormStyle(fsStayOnTop);
-    SetPosition(poScreenCenter);
-    SetKeyPreview(true);
-    Font()->SetName(u"Tahoma");
-    Font()->SetHeight(-11);
-    SetClientWidth(829);
-    SetClientHeight(417);
+    ToolWindowLook(*this, u"Glintor", 829, 417);
 
     ImageList1 = new TImageList(this);
     ImageList1->SetName(u"ImageList1");

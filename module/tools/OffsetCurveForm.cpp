@@ -39,15 +39,7 @@ int32_t Pixel(int64_t value) {
 } // namespace
 
 TOffsetCurveFm::TOffsetCurveFm(TComponent* AOwner) : TForm(AOwner) {
-    SetCaption(u"Kesp");
-    SetBorderStyle(bsSingle);
-    SetFormStyle(fsStayOnTop);
-    SetPosition(poScreenCenter);
-    SetKeyPreview(true);
-    Font()->SetName(u"Tahoma");
-    Font()->SetHeight(-11);
-    SetClientWidth(719);
-    SetClientHeight(423);
+    ToolWindowLook(*this, u"Kesp", 719, 423, biSystemMenu | biMinimize | biMaximize);
 
     Panel1 = new TPanel(this);
     Panel1->SetName(u"Panel1");
