@@ -175,8 +175,8 @@ TGL2FBMPFm::TGL2FBMPFm(TComponent* AOwner) : TForm(AOwner) {
     BM3F_i1->SetName(u"BM3F_i1");
     BM3F_i1->SetParent(BM3F_Tab);
     BM3F_i1->SetBounds(8, 60, 30, 25);
-    BM3F_PickTransparentColorButton = MakeCaptioned<TButton>(this, BM3F_Tab, u"BM3F_PickTransparentColorButton",
-                                                u"Set transparent colour", 46, 60, 212, 25);
+    BM3F_PickTransparentColorButton = MakeCaptioned<TButton>(
+        this, BM3F_Tab, u"BM3F_PickTransparentColorButton", u"Set transparent colour", 46, 60, 212, 25);
     BM3F_PickTransparentColorButton->SetEnabled(false);
     BM3F_Label2 = MakeLabelAt(this, BM3F_Tab, u"BM3F_Label2", u"Accuracy", 8, 96);
     BM3F_Label2->SetEnabled(false);
