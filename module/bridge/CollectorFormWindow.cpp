@@ -37,31 +37,8 @@ bool SelectionToCollect() {
 } // namespace
 
 TCollectorFm::TCollectorFm(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
-    SetName(u"CollectorFm");
-    SetCaption(u"Kesp");
-    SetBorderStyle(vcl::bsSingle);
-    SetBorderIcons(vcl::biSystemMenu);
-    SetFormStyle(vcl::fsStayOnTop);
-    SetPosition(vcl::poScreenCenter);
-    SetKeyPreview(true);
-    Font()->SetName(u"Tahoma");
-    Font()->SetHeight(-11);
-    SetClientWidth(300);
-    SetClientHeight(35);
-
-    ProgressBar1 = new vcl::TProgressBar(this);
-    ProgressBar1->SetName(u"ProgressBar1");
-    ProgressBar1->SetParent(this);
-    ProgressBar1->SetBounds(10, 10, 280, 16);
-
-    Timer1 = new vcl::TTimer(this);
-    Timer1->SetName(u"Timer1");
-    Timer1->SetEnabled(false);
-    Timer1->SetInterval(10);
-    Timer1->OnTimer = [this](vcl::TObject* s) { Timer1Timer(s); };
-
-    OnCreate = [this](vcl::TObject* s) { FormCreate(s); };
-    OnActivate = [this](vcl::TObject* s) { FormActivate(s); };
+    LayOutProgressWindow(*this, u"CollectorFm", u"Kesp", ProgressBar1, Timer1);
+    JoinProgressWindowEvents(*this);
     DoCreate();
 }
 

@@ -47,10 +47,10 @@ void SetProgress(vcl::TProgressBar* bar, int32_t position, bool onlyWhenChanged)
 }
 
 void ToolWindowLook(vcl::TForm& form, const rtl::UnicodeString& caption, int32_t clientWidth,
-                    int32_t clientHeight) {
+                    int32_t clientHeight, vcl::TBorderIcons borderIcons) {
     form.SetCaption(caption);
     form.SetBorderStyle(vcl::bsSingle);
-    form.SetBorderIcons(vcl::biSystemMenu);
+    form.SetBorderIcons(borderIcons);
     form.SetFormStyle(vcl::fsStayOnTop);
     form.SetPosition(vcl::poScreenCenter);
     form.Font()->SetName(u"Tahoma");

@@ -11,6 +11,11 @@
 //         vcl::TProgressBar* ProgressBar1; vcl::TTimer* Timer1;   // Timer1: disabled, 10 ms
 //         bool CanClose = false;
 //         TProgressJob ProgressJob;                                // one job per showing
+//         explicit TGL2FLineFm(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
+//             LayOutProgressWindow(*this, u"GL2FLineFm", u"Glintor", ProgressBar1, Timer1);
+//             JoinProgressWindowEvents(*this);
+//             DoCreate();
+//         }
 //         void FormCreate(vcl::TObject*)   { ProgressWindowCreate(*this); }
 //         void FormActivate(vcl::TObject*) { ProgressWindowActivate(*this, *Timer1, CanClose, ProgressJob,
 //                                                                   [] { RunTheModeJob(); }); }
@@ -76,13 +81,21 @@ template <class TFm> void RunProgressWindow(TFm*& holder) {
 }
 
 // The look every tool window shares: the caption, a single fixed border with only the system
-// menu icon, stay-on-top, centred on the screen, key preview, Tahoma of height -11, and the
-// window's client size.
+// menu icon (the picture and viewer windows keep minimize and maximize too), stay-on-top, centred
+// on the screen, key preview, Tahoma of height -11, and the window's client size.
 void ToolWindowLook(vcl::TForm& form, const rtl::UnicodeString& caption, int32_t clientWidth,
-                    int32_t clientHeight);
+                    int32_t clientHeight, vcl::TBorderIcons borderIcons = vcl::biSystemMenu);
 
 // The look of the tool windows' progress windows, the collector's too: ToolWindowLook with a client
 // of 300 x 35, and the name; creates ProgressBar1 at (10, 10), 280 x 16, and Timer1, disabled, at
 // 10 ms. The form's constructor joins its handlers to the events and runs DoCreate.
 void LayOutProgressWindow(vcl::TForm& form, const rtl::UnicodeString& name, const rtl::UnicodeString& caption,
                           vcl::TProgressBar*& bar, vcl::TTimer*& timer);
+
+// Joins a progress window's handlers to its events: Timer1Timer to the timer, FormCreate and
+// FormActivate to the form. The constructor lays the window out first and runs DoCreate after.
+template <class TFm> void JoinProgressWindowEvents(TFm& form) {
+    form.Timer1->OnTimer = [&form](vcl::TObject* s) { form.Timer1Timer(s); };
+    form.OnCreate = [&form](vcl::TObject* s) { form.FormCreate(s); };
+    form.OnActivate = [&form](vcl::TObject* s) { form.FormActivate(s); };
+}

@@ -1,5 +1,6 @@
 #include "catalog/GL2UserCatAddForm.h"
 
+#include "bridge/ProgressWindow.h"
 #include "rtl/Classes.h"
 #include "rtl/SysUtils.h"
 #include "ui/KespDialogs.h"
@@ -252,30 +253,10 @@ TSpeedButton* MakeGlyphButton(TComponent* owner, TWinControl* parent, const char
 
 // --- window building --------------------------------------------------------------------------------
 
-void SetCatalogWindowFrame(TForm* form) {
-    form->SetCaption(u"Glintor");
-    form->SetBorderStyle(bsSingle);
-    form->SetBorderIcons(biSystemMenu);
-    form->SetFormStyle(fsStayOnTop);
-    form->SetPosition(poScreenCenter);
-    form->Font()->SetName(u"Tahoma");
-    form->Font()->SetHeight(-11);
-}
-
-void MakeCatalogToolWindow(TForm* form) {
-    SetWindowLongPtrW(form->Handle(), GWL_EXSTYLE,
-                      GetWindowLongPtrW(form->Handle(), GWL_EXSTYLE) | WS_EX_TOOLWINDOW);
-    form->SetClientHeight(form->ClientHeight() + 1);
-    form->SetKeyPreview(true);
-}
-
 // --- the dialog -------------------------------------------------------------------------------------
 
 TGL2UserCatAddFm::TGL2UserCatAddFm(TComponent* AOwner) : TForm(AOwner) {
-    SetCatalogWindowFrame(this);
-    SetKeyPreview(true);
-    SetClientWidth(744);
-    SetClientHeight(525);
+    ToolWindowLook(*this, u"Glintor", 744, 525);
 
     Bevel1 = MakeControl<TBevel>(this, this, u"Bevel1", 6, 484, 732, 2);
     Bevel1->SetShape(bsTopLine);
@@ -414,7 +395,7 @@ TGL2UserCatAddFm::TGL2UserCatAddFm(TComponent* AOwner) : TForm(AOwner) {
 TGL2UserCatAddFm::~TGL2UserCatAddFm() = default;
 
 void TGL2UserCatAddFm::FormCreate(TObject*) {
-    MakeCatalogToolWindow(this);
+    ProgressWindowCreate(*this);
     TBitmap icon;
     DrawFolderIcon(icon, false);
     ImageList3->AddMasked(&icon, FolderMaskColor);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "catalog/GL2LibClass.h"
+#include "ui/FormControls.h"
 #include "ui/KespNumericEdit.h"
 #include "vcl/Buttons.h"
 #include "vcl/ComCtrls.h"
@@ -133,30 +134,6 @@ enum class TCatalogGlyph { Add, Remove, Edit };
 void DrawCatalogGlyph(vcl::TBitmap* glyph, TCatalogGlyph kind);
 
 // --- window building, shared by the editor and the dialog --------------------------------------------
-
-// The catalog windows' frame: caption "Glintor", fixed border, system menu only, on top, centred,
-// Tahoma 11 pixels high.
-void SetCatalogWindowFrame(vcl::TForm* form);
-// What their create handlers do first: tool-window style, client height + 1, key preview.
-void MakeCatalogToolWindow(vcl::TForm* form);
-
-template <class T>
-T* MakeControl(vcl::TComponent* owner, vcl::TWinControl* parent, const char16_t* name, int32_t left,
-               int32_t top, int32_t width, int32_t height) {
-    auto* c = new T(owner);
-    c->SetName(name);
-    c->SetParent(parent);
-    c->SetBounds(left, top, width, height);
-    return c;
-}
-
-template <class T>
-T* MakeCaptioned(vcl::TComponent* owner, vcl::TWinControl* parent, const char16_t* name,
-                 const char16_t* caption, int32_t left, int32_t top, int32_t width, int32_t height) {
-    T* c = MakeControl<T>(owner, parent, name, left, top, width, height);
-    c->SetCaption(caption);
-    return c;
-}
 
 vcl::TSpeedButton* MakeGlyphButton(vcl::TComponent* owner, vcl::TWinControl* parent, const char16_t* name,
                                    int32_t left, int32_t top, TCatalogGlyph glyph);

@@ -1,5 +1,6 @@
 #include "catalog/GL2UserCatForm.h"
 
+#include "bridge/ProgressWindow.h"
 #include "catalog/GL2UserCatAddForm.h"
 #include "rtl/SysUtils.h"
 #include "ui/KespDialogs.h"
@@ -102,9 +103,7 @@ template <class Match> void RemoveStonesWhere(Match&& match) {
 } // namespace
 
 TGL2UserCatFm::TGL2UserCatFm(TComponent* AOwner) : TForm(AOwner) {
-    SetCatalogWindowFrame(this);
-    SetClientWidth(625);
-    SetClientHeight(600);
+    ToolWindowLook(*this, u"Glintor", 625, 600);
 
     ImageList1 = new TImageList(this);
     ImageList1->SetName(u"ImageList1");
@@ -224,7 +223,7 @@ TGL2UserCatFm::~TGL2UserCatFm() {
 }
 
 void TGL2UserCatFm::FormCreate(TObject*) {
-    MakeCatalogToolWindow(this);
+    ProgressWindowCreate(*this);
     FSizes->Items()->Clear();
     FColors->Items()->Clear();
     FList->Items()->Clear();

@@ -4,6 +4,7 @@
 #include "rtl/SysUtils.h"
 #include "tools/GL2PreviewForm.h"
 #include "ui/ConvertUnits.h"
+#include "ui/FormControls.h"
 #include "ui/KespDialogs.h"
 #include "ui/ParametersLoader.h"
 #include "vcl/WinApi.h"
@@ -21,24 +22,10 @@ constinit bool ImageLoaded = false;
 
 namespace {
 
-TLabel* AddLabel(TForm* form, TWinControl* parent, const char16_t* name, const char16_t* caption,
-                 int32_t left, int32_t top) {
-    auto* l = new TLabel(form);
-    l->SetName(name);
-    l->SetParent(parent);
-    l->SetLeft(left);
-    l->SetTop(top);
-    l->SetCaption(caption);
-    return l;
-}
-
 TKespNumericEdit* AddNumber(TForm* form, TWinControl* parent, const char16_t* name, int32_t left, int32_t top,
                             TKespValueType type, double minValue, double maxValue, double value,
                             bool convert) {
-    auto* e = new TKespNumericEdit(form);
-    e->SetName(name);
-    e->SetParent(parent);
-    e->SetBounds(left, top, 80, 21);
+    auto* e = MakeControl<TKespNumericEdit>(form, parent, name, left, top, 80, 21);
     e->SetValueType(type);
     e->SetMinValue(minValue);
     e->SetMaxValue(maxValue);
@@ -47,23 +34,10 @@ TKespNumericEdit* AddNumber(TForm* form, TWinControl* parent, const char16_t* na
     return e;
 }
 
-TButton* AddButton(TForm* form, TWinControl* parent, const char16_t* name, const char16_t* caption,
-                   int32_t left, int32_t top, int32_t width, int32_t height) {
-    auto* b = new TButton(form);
-    b->SetName(name);
-    b->SetParent(parent);
-    b->SetCaption(caption);
-    b->SetBounds(left, top, width, height);
-    return b;
-}
-
 TComboBox* AddChoice(TForm* form, TWinControl* parent, const char16_t* name, int32_t top,
                      std::initializer_list<const char16_t*> items) {
-    auto* c = new TComboBox(form);
-    c->SetName(name);
-    c->SetParent(parent);
+    auto* c = MakeControl<TComboBox>(form, parent, name, 8, top, 250, 21);
     c->SetStyle(csDropDownList);
-    c->SetBounds(8, top, 250, 21);
     for (const char16_t* item : items) c->Items()->Add(item);
     c->SetItemIndex(0);
     return c;
@@ -72,10 +46,7 @@ TComboBox* AddChoice(TForm* form, TWinControl* parent, const char16_t* name, int
 // A gap arrow beside the gap fields: across (horizontal) or up (vertical), between two stones.
 TImage* AddGapIcon(TForm* form, TWinControl* parent, const char16_t* name, int32_t left, int32_t top,
                    bool horizontal) {
-    auto* icon = new TImage(form);
-    icon->SetName(name);
-    icon->SetParent(parent);
-    icon->SetBounds(left, top, 21, 21);
+    auto* icon = MakeControl<TImage>(form, parent, name, left, top, 21, 21);
     TCanvas* c = icon->Canvas();
     c->Brush.Color = clWhite;
     c->FillRect(TRect{0, 0, 21, 21});
@@ -98,15 +69,7 @@ TImage* AddGapIcon(TForm* form, TWinControl* parent, const char16_t* name, int32
 } // namespace
 
 TGL2FBMPFm::TGL2FBMPFm(TComponent* AOwner) : TForm(AOwner) {
-    SetCaption(u"Glintor");
-    SetBorderStyle(bsSingle);
-    SetFormStyle(fsStayOnTop);
-    SetPosition(poScreenCenter);
-    SetKeyPreview(true);
-    Font()->SetName(u"Tahoma");
-    Font()->SetHeight(-11);
-    SetClientWidth(797);
-    SetClientHeight(611);
+    ToolWindowLook(*this, u"Glintor", 797, 611, biSystemMenu | biMinimize | biMaximize);
 
     ToolBar1 = new TToolBar(this);
     ToolBar1->SetName(u"ToolBar1");
@@ -148,10 +111,10 @@ TGL2FBMPFm::TGL2FBMPFm(TComponent* AOwner) : TForm(AOwner) {
     Panel2->SetBounds(0, 46, 280, 82);
     Panel2->SetAlign(alTop);
     Panel2->SetBevelOuter(bvLowered);
-    Label4 = AddLabel(this, Panel2, u"Label4", u"Image true size", 8, 6);
-    Label5 = AddLabel(this, Panel2, u"Label5", u"Width", 8, 30);
+    Label4 = MakeLabelAt(this, Panel2, u"Label4", u"Image true size", 8, 6);
+    Label5 = MakeLabelAt(this, Panel2, u"Label5", u"Width", 8, 30);
     Image_TrueWidth = AddNumber(this, Panel2, u"Image_TrueWidth", 70, 26, vtFloat, 1, 5000, 100, true);
-    Label6 = AddLabel(this, Panel2, u"Label6", u"Height", 8, 56);
+    Label6 = MakeLabelAt(this, Panel2, u"Label6", u"Height", 8, 56);
     Image_TrueHeight = AddNumber(this, Panel2, u"Image_TrueHeight", 70, 52, vtFloat, 1, 5000, 100, true);
 
     SpeedButton2 = new TSpeedButton(this);
@@ -178,25 +141,25 @@ TGL2FBMPFm::TGL2FBMPFm(TComponent* AOwner) : TForm(AOwner) {
     BM1F_Tab->SetTabVisible(false);
     BM3F_Tab = tab(u"BM3F_Tab", u"Colours");
 
-    BM2F_Label1 = AddLabel(this, BM2F_Tab, u"BM2F_Label1", u"Fill Bitmaps", 8, 8);
+    BM2F_Label1 = MakeLabelAt(this, BM2F_Tab, u"BM2F_Label1", u"Fill Bitmaps", 8, 8);
     BM2F_dxIcon = AddGapIcon(this, BM2F_Tab, u"BM2F_dxIcon", 8, 30, true);
     BM2F_dx = AddNumber(this, BM2F_Tab, u"BM2F_dx", 34, 30, vtFloat, 0, 1000, 2, true);
     BM2F_dyIcon = AddGapIcon(this, BM2F_Tab, u"BM2F_dyIcon", 130, 30, false);
     BM2F_dy = AddNumber(this, BM2F_Tab, u"BM2F_dy", 156, 30, vtFloat, 0, 1000, 2, true);
-    BM2F_Label2 = AddLabel(this, BM2F_Tab, u"BM2F_Label2", u"Offset type", 8, 62);
+    BM2F_Label2 = MakeLabelAt(this, BM2F_Tab, u"BM2F_Label2", u"Offset type", 8, 62);
     BM2F_method = AddChoice(this, BM2F_Tab, u"BM2F_method", 78,
                             {u"Grid", u"Grid w/ horizontal shift", u"Grid w/ vertical shift"});
-    BM2F_Label3 = AddLabel(this, BM2F_Tab, u"BM2F_Label3", u"Stone", 8, 106);
+    BM2F_Label3 = MakeLabelAt(this, BM2F_Tab, u"BM2F_Label3", u"Stone", 8, 106);
     BM2F_Stone = AddChoice(this, BM2F_Tab, u"BM2F_Stone", 122, {u"Change size", u"Change colour"});
-    BMF_ApplyButton = AddButton(this, BM2F_Tab, u"BMF_ApplyButton", u"Apply", 8, 154, 250, 28);
-    Label2 = AddLabel(this, BM2F_Tab, u"Label2", u"DOT Style", 8, 200);
-    Label18 = AddLabel(this, BM2F_Tab, u"Label18", u"Minimum diameter", 8, 224);
+    BMF_ApplyButton = MakeCaptioned<TButton>(this, BM2F_Tab, u"BMF_ApplyButton", u"Apply", 8, 154, 250, 28);
+    Label2 = MakeLabelAt(this, BM2F_Tab, u"Label2", u"DOT Style", 8, 200);
+    Label18 = MakeLabelAt(this, BM2F_Tab, u"Label18", u"Minimum diameter", 8, 224);
     CircleMin = AddNumber(this, BM2F_Tab, u"CircleMin", 156, 220, vtFloat, 0.001, 1000, 1, true);
-    Label17 = AddLabel(this, BM2F_Tab, u"Label17", u"Maximum diameter", 8, 250);
+    Label17 = MakeLabelAt(this, BM2F_Tab, u"Label17", u"Maximum diameter", 8, 250);
     CircleMax = AddNumber(this, BM2F_Tab, u"CircleMax", 156, 246, vtFloat, 0.002, 1000, 5, true);
-    Label1 = AddLabel(this, BM2F_Tab, u"Label1", u"Stones count", 8, 276);
+    Label1 = MakeLabelAt(this, BM2F_Tab, u"Label1", u"Stones count", 8, 276);
     CircleStep = AddNumber(this, BM2F_Tab, u"CircleStep", 156, 272, vtInteger, 2, 256, 2, false);
-    BMF_DOTApply = AddButton(this, BM2F_Tab, u"BMF_DOTApply", u"Apply DOTs", 8, 304, 250, 28);
+    BMF_DOTApply = MakeCaptioned<TButton>(this, BM2F_Tab, u"BMF_DOTApply", u"Apply DOTs", 8, 304, 250, 28);
 
     BM3F_InvertColors = new TCheckBox(this);
     BM3F_InvertColors->SetName(u"BM3F_InvertColors");
@@ -212,10 +175,10 @@ TGL2FBMPFm::TGL2FBMPFm(TComponent* AOwner) : TForm(AOwner) {
     BM3F_i1->SetName(u"BM3F_i1");
     BM3F_i1->SetParent(BM3F_Tab);
     BM3F_i1->SetBounds(8, 60, 30, 25);
-    BM3F_PickTransparentColorButton = AddButton(this, BM3F_Tab, u"BM3F_PickTransparentColorButton",
-                                                u"Set transparent colour", 46, 60, 212, 25);
+    BM3F_PickTransparentColorButton = MakeCaptioned<TButton>(
+        this, BM3F_Tab, u"BM3F_PickTransparentColorButton", u"Set transparent colour", 46, 60, 212, 25);
     BM3F_PickTransparentColorButton->SetEnabled(false);
-    BM3F_Label2 = AddLabel(this, BM3F_Tab, u"BM3F_Label2", u"Accuracy", 8, 96);
+    BM3F_Label2 = MakeLabelAt(this, BM3F_Tab, u"BM3F_Label2", u"Accuracy", 8, 96);
     BM3F_Label2->SetEnabled(false);
     BM3F_ColorTolerance = new TTrackBar(this);
     BM3F_ColorTolerance->SetName(u"BM3F_ColorTolerance");

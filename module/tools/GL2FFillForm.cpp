@@ -29,9 +29,7 @@ void RunStoredMethod() {
 
 TGL2FFillFm::TGL2FFillFm(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
     LayOutProgressWindow(*this, u"GL2FFillFm", u"Glintor", ProgressBar1, Timer1);
-    Timer1->OnTimer = [this](vcl::TObject* s) { Timer1Timer(s); };
-    OnCreate = [this](vcl::TObject* s) { FormCreate(s); };
-    OnActivate = [this](vcl::TObject* s) { FormActivate(s); };
+    JoinProgressWindowEvents(*this);
     DoCreate();
 }
 

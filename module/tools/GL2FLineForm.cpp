@@ -19,9 +19,7 @@ void RunWorker() {
 
 TGL2FLineFm::TGL2FLineFm(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
     LayOutProgressWindow(*this, u"GL2FLineFm", u"Glintor", ProgressBar1, Timer1);
-    Timer1->OnTimer = [this](vcl::TObject* s) { Timer1Timer(s); };
-    OnCreate = [this](vcl::TObject* s) { FormCreate(s); };
-    OnActivate = [this](vcl::TObject* s) { FormActivate(s); };
+    JoinProgressWindowEvents(*this);
     DoCreate();
 }
 

@@ -1,6 +1,7 @@
 // The main window's controls, their places and their pictures.
 #include "tools/GL2MainForm.h"
 
+#include "ui/FormControls.h"
 #include <cmath>
 
 using rtl::UnicodeString;
@@ -8,19 +9,9 @@ using namespace vcl;
 
 namespace {
 
-template <class T>
-T* Place(TComponent* owner, TWinControl* parent, const char16_t* name, int32_t l, int32_t t, int32_t w,
-         int32_t h) {
-    T* c = new T(owner);
-    c->SetName(name);
-    c->SetParent(parent);
-    c->SetBounds(l, t, w, h);
-    return c;
-}
-
 TLabel* MakeLabel(TComponent* owner, TWinControl* parent, const char16_t* name, const char16_t* text,
                   int32_t l, int32_t t) {
-    TLabel* label = Place<TLabel>(owner, parent, name, l, t, 0, 13);
+    TLabel* label = MakeControl<TLabel>(owner, parent, name, l, t, 0, 13);
     label->SetCaption(text);
     return label;
 }
@@ -28,7 +19,7 @@ TLabel* MakeLabel(TComponent* owner, TWinControl* parent, const char16_t* name, 
 // A page's heading: bold and centred over the page (underlined on the fill sub-pages).
 TLabel* Heading(TComponent* owner, TWinControl* parent, const char16_t* name, const char16_t* text,
                 int32_t width, TFontStyles style = fsBold) {
-    TLabel* label = Place<TLabel>(owner, parent, name, 0, 4, width, 16);
+    TLabel* label = MakeControl<TLabel>(owner, parent, name, 0, 4, width, 16);
     label->SetAutoSize(false);
     label->SetAlignment(taCenter);
     label->SetParentFont(false);
@@ -41,7 +32,7 @@ TLabel* Heading(TComponent* owner, TWinControl* parent, const char16_t* name, co
 
 TCheckBox* Check(TComponent* owner, TWinControl* parent, const char16_t* name, const char16_t* text,
                  int32_t l, int32_t t, bool checked, int32_t w = 200) {
-    TCheckBox* box = Place<TCheckBox>(owner, parent, name, l, t, w, 17);
+    TCheckBox* box = MakeControl<TCheckBox>(owner, parent, name, l, t, w, 17);
     box->SetCaption(text);
     box->SetChecked(checked);
     return box;
@@ -49,7 +40,7 @@ TCheckBox* Check(TComponent* owner, TWinControl* parent, const char16_t* name, c
 
 TComboBox* Combo(TComponent* owner, TWinControl* parent, const char16_t* name, int32_t l, int32_t t,
                  int32_t w, std::initializer_list<const char16_t*> items) {
-    TComboBox* box = Place<TComboBox>(owner, parent, name, l, t, w, 21);
+    TComboBox* box = MakeControl<TComboBox>(owner, parent, name, l, t, w, 21);
     box->SetStyle(csDropDownList);
     for (const char16_t* item : items) box->Items()->Add(item);
     if (box->Items()->Count() > 0) box->SetItemIndex(0);
@@ -59,7 +50,7 @@ TComboBox* Combo(TComponent* owner, TWinControl* parent, const char16_t* name, i
 // Lengths: 2 decimals, 0 to 1000 mm, shown in the window's display unit.
 TKespNumericEdit* Length(TComponent* owner, TWinControl* parent, const char16_t* name, int32_t l, int32_t t,
                          double value = 2.0) {
-    auto* e = Place<TKespNumericEdit>(owner, parent, name, l, t, 64, 21);
+    auto* e = MakeControl<TKespNumericEdit>(owner, parent, name, l, t, 64, 21);
     e->SetValueType(vtFloat);
     e->SetDecmail(2);
     e->SetMinValue(0);
@@ -71,7 +62,7 @@ TKespNumericEdit* Length(TComponent* owner, TWinControl* parent, const char16_t*
 
 TKespNumericEdit* Number(TComponent* owner, TWinControl* parent, const char16_t* name, int32_t l, int32_t t,
                          double min, double max, double value, bool whole) {
-    auto* e = Place<TKespNumericEdit>(owner, parent, name, l, t, 64, 21);
+    auto* e = MakeControl<TKespNumericEdit>(owner, parent, name, l, t, 64, 21);
     e->SetValueType(whole ? vtInteger : vtFloat);
     e->SetDecmail(whole ? 0 : 2);
     e->SetMinValue(min);
@@ -109,7 +100,7 @@ TImageList* MakeImages(TComponent* owner, const char16_t* name, int32_t w, int32
 // A page control of flat-button tabs filling a borderless panel.
 TPageControl* PagesOn(TComponent* owner, TPanel* panel, const char16_t* name, TImageList* images) {
     panel->SetBevelOuter(bvNone);
-    auto* pages = Place<TPageControl>(owner, panel, name, 0, 0, panel->Width(), panel->Height());
+    auto* pages = MakeControl<TPageControl>(owner, panel, name, 0, 0, panel->Width(), panel->Height());
     pages->SetAlign(alClient);
     pages->SetStyle(tsFlatButtons);
     pages->SetImages(images);
@@ -331,7 +322,7 @@ void DrawIntoImage(TImage* image, Glyph g) {
 TSpeedButton* Command(TComponent* owner, TWinControl* parent, const char16_t* name, const char16_t* label,
                       int32_t row, Glyph g) {
     const int32_t top = 26 + row * 34;
-    auto* b = Place<TSpeedButton>(owner, parent, name, 8, top, 36, 28);
+    auto* b = MakeControl<TSpeedButton>(owner, parent, name, 8, top, 36, 28);
     SetGlyph(b, g);
     b->SetFlat(true);
     MakeLabel(owner, parent, (UnicodeString(name) + u"_Label").c_str(), label, 50, top + 7);
@@ -459,7 +450,7 @@ void TGL2MainFm::CreateMenus() {
 }
 
 void TGL2MainFm::CreateToolbar() {
-    ToolBar1 = Place<TToolBar>(this, this, u"ToolBar1", 0, 0, 582, 36);
+    ToolBar1 = MakeControl<TToolBar>(this, this, u"ToolBar1", 0, 0, 582, 36);
     ToolBar1->SetButtonWidth(32);
     ToolBar1->SetButtonHeight(32);
     ToolBar1->SetImages(ImageList0);
@@ -500,25 +491,25 @@ void TGL2MainFm::CreateToolbar() {
 }
 
 void TGL2MainFm::CreateStonePanel() {
-    Panel1 = Place<TPanel>(this, this, u"Panel1", 0, 38, 290, 260);
+    Panel1 = MakeControl<TPanel>(this, this, u"Panel1", 0, 38, 290, 260);
     PageControl3 = PagesOn(this, Panel1, u"PageControl3", ImageList2);
     TabStones = Page(this, PageControl3, u"TabStones", u"Stones", 0);
     TabFavoriteStones = Page(this, PageControl3, u"TabFavoriteStones", u"Favorite", 1);
 
     MakeLabel(this, TabStones, u"Label_Series", u"Series", 8, 7);
-    FSeries = Place<TComboBox>(this, TabStones, u"FSeries", 52, 3, 156, 21);
+    FSeries = MakeControl<TComboBox>(this, TabStones, u"FSeries", 52, 3, 156, 21);
     MakeLabel(this, TabStones, u"Label_Size", u"Size", 8, 31);
-    FSizes = Place<TComboBox>(this, TabStones, u"FSizes", 52, 27, 156, 21);
+    FSizes = MakeControl<TComboBox>(this, TabStones, u"FSizes", 52, 27, 156, 21);
     MakeLabel(this, TabStones, u"Label_Colour", u"Colour", 8, 55);
-    FColors = Place<TColorBox>(this, TabStones, u"FColors", 52, 51, 211, 21);
+    FColors = MakeControl<TColorBox>(this, TabStones, u"FColors", 52, 51, 211, 21);
     FColors->SetDropDownCount(25);
-    PanelUnderImage1 = Place<TPanel>(this, TabStones, u"PanelUnderImage1", 215, 1, 48, 48);
+    PanelUnderImage1 = MakeControl<TPanel>(this, TabStones, u"PanelUnderImage1", 215, 1, 48, 48);
     PanelUnderImage1->SetBevelOuter(bvLowered);
-    Image4 = Place<TImage>(this, PanelUnderImage1, u"Image4", 1, 1, 46, 46);
+    Image4 = MakeControl<TImage>(this, PanelUnderImage1, u"Image4", 1, 1, 46, 46);
     Image4->SetStretch(true);
 
     auto makeList = [this](TTabSheet* page, const char16_t* name, int32_t top, int32_t height) {
-        auto* list = Place<TListView>(this, page, name, 8, top, 270, height);
+        auto* list = MakeControl<TListView>(this, page, name, 8, top, 270, height);
         list->SetViewStyle(vsReport);
         list->SetOwnerData(true);
         list->SetMultiSelect(true);
@@ -545,7 +536,7 @@ void TGL2MainFm::CreateStonePanel() {
 }
 
 void TGL2MainFm::CreateOptionsPanel() {
-    Panel3 = Place<TPanel>(this, this, u"Panel3", 0, 300, 290, 115);
+    Panel3 = MakeControl<TPanel>(this, this, u"Panel3", 0, 300, 290, 115);
     Panel3->SetBevelOuter(bvLowered);
     F_DrawStones = Check(this, Panel3, u"F_DrawStones", u"Draw stones", 8, 8, true, 130);
     F_Rotate90 = Check(this, Panel3, u"F_Rotate90", u"Rotate 90 deg.", 8, 28, false, 130);
@@ -563,7 +554,7 @@ void TGL2MainFm::CreateOptionsPanel() {
 }
 
 void TGL2MainFm::CreateToolsPanel() {
-    Panel2 = Place<TPanel>(this, this, u"Panel2", 292, 38, 290, 377);
+    Panel2 = MakeControl<TPanel>(this, this, u"Panel2", 292, 38, 290, 377);
     PageControl2 = PagesOn(this, Panel2, u"PageControl2", ImageListProcedures);
     PageControl2->SetMultiLine(true);
     // The tabs carry pictures only.
@@ -575,7 +566,7 @@ void TGL2MainFm::CreateToolsPanel() {
     CreateAlongCurvePage();
     CreateFillPage();
     Heading(this, BMF_Tab, u"BMF_Heading", u"Fill Images", 282);
-    BMF_StartMaster = Place<TButton>(this, BMF_Tab, u"BMF_StartMaster", 40, 60, 200, 30);
+    BMF_StartMaster = MakeControl<TButton>(this, BMF_Tab, u"BMF_StartMaster", 40, 60, 200, 30);
     BMF_StartMaster->SetCaption(u"Start Image-fill Master");
     CreateEditPages();
 }
@@ -601,9 +592,9 @@ void TGL2MainFm::CreateAlongCurvePage() {
     MakeLabel(this, p, u"ACF_Label_Angles", u"Angles", 8, 242);
     ACF_ContourCorner = Combo(this, p, u"ACF_ContourCorner", 100, 238, 130, {u"Miter"});
     ACF_OrderInside = Check(this, p, u"ACF_OrderInside", u"Change order in depth", 8, 268, true);
-    ACF_ApplyButton = Place<TButton>(this, p, u"ACF_ApplyButton", 8, 304, 200, 30);
+    ACF_ApplyButton = MakeControl<TButton>(this, p, u"ACF_ApplyButton", 8, 304, 200, 30);
     ACF_ApplyButton->SetCaption(u"Apply");
-    ACF_ApplyButtonPreview = Place<TSpeedButton>(this, p, u"ACF_ApplyButtonPreview", 214, 304, 40, 30);
+    ACF_ApplyButtonPreview = MakeControl<TSpeedButton>(this, p, u"ACF_ApplyButtonPreview", 214, 304, 40, 30);
     SetGlyph(ACF_ApplyButtonPreview, gPreview);
     ACF_StoneOnLine->OnClick = [this](TObject* s) { ACF_StoneOnLineClick(s); };
 }
@@ -611,7 +602,7 @@ void TGL2MainFm::CreateAlongCurvePage() {
 void TGL2MainFm::CreateFillPage() {
     TTabSheet* p = FLF_Tab;
     Heading(this, p, u"FLF_Heading", u"Fill shapes", 282);
-    FLF_PageControl = Place<TPageControl>(this, p, u"FLF_PageControl", 2, 22, 278, 276);
+    FLF_PageControl = MakeControl<TPageControl>(this, p, u"FLF_PageControl", 2, 22, 278, 276);
     FLF_PageControl->SetStyle(tsFlatButtons);
     FLF_PageControl->SetImages(ImageListFillType);
     struct PageDef {
@@ -673,9 +664,9 @@ void TGL2MainFm::CreateFillPage() {
     MakeLabel(this, FL5F_Tab, u"FL5F_Label_Steps", u"Steps count", 8, 54);
     FL5F_ContourSteps = Number(this, FL5F_Tab, u"FL5F_ContourSteps", 196, 50, 1, 100, 1, true);
     FL5F_Sharp = Check(this, FL5F_Tab, u"FL5F_Sharp", u"Sharp nodes", 8, 80, true);
-    FL5F_Style1 = Place<TRadioButton>(this, FL5F_Tab, u"FL5F_Style1", 8, 102, 100, 17);
+    FL5F_Style1 = MakeControl<TRadioButton>(this, FL5F_Tab, u"FL5F_Style1", 8, 102, 100, 17);
     FL5F_Style1->SetCaption(u"Style 1");
-    FL5F_Style2 = Place<TRadioButton>(this, FL5F_Tab, u"FL5F_Style2", 120, 102, 100, 17);
+    FL5F_Style2 = MakeControl<TRadioButton>(this, FL5F_Tab, u"FL5F_Style2", 120, 102, 100, 17);
     FL5F_Style2->SetCaption(u"Style 2");
     FL5F_Style1->SetChecked(true);
 
@@ -695,13 +686,13 @@ void TGL2MainFm::CreateFillPage() {
     FL6F_CenterOnRotation =
         Check(this, f6, u"FL6F_CenterOnRotation", u"Center in rotation point", 8, 146, true);
     FL6F_CenterOnRotation->SetVisible(false);
-    FL6F_SetMasterShape = Place<TSpeedButton>(this, f6, u"FL6F_SetMasterShape", 8, 168, 36, 28);
+    FL6F_SetMasterShape = MakeControl<TSpeedButton>(this, f6, u"FL6F_SetMasterShape", 8, 168, 36, 28);
     SetGlyph(FL6F_SetMasterShape, gMaster);
     MakeLabel(this, f6, u"FL6F_Label_SetMasterShape", u"Press to set Master-Shape", 50, 176);
-    FL6F_i3 = Place<TImage>(this, f6, u"FL6F_i3", 8, 204, 48, 32);
-    FL6F_i4 = Place<TImage>(this, f6, u"FL6F_i4", 60, 204, 48, 32);
-    FL6F_i5 = Place<TImage>(this, f6, u"FL6F_i5", 112, 204, 48, 32);
-    FL6F_i6 = Place<TImage>(this, f6, u"FL6F_i6", 164, 204, 48, 32);
+    FL6F_i3 = MakeControl<TImage>(this, f6, u"FL6F_i3", 8, 204, 48, 32);
+    FL6F_i4 = MakeControl<TImage>(this, f6, u"FL6F_i4", 60, 204, 48, 32);
+    FL6F_i5 = MakeControl<TImage>(this, f6, u"FL6F_i5", 112, 204, 48, 32);
+    FL6F_i6 = MakeControl<TImage>(this, f6, u"FL6F_i6", 164, 204, 48, 32);
     DrawIntoImage(FL6F_i3, gRings);
     DrawIntoImage(FL6F_i4, gRow);
     DrawIntoImage(FL6F_i5, gShifted);
@@ -713,9 +704,9 @@ void TGL2MainFm::CreateFillPage() {
     MakeLabel(this, FL7F_Tab, u"FL7F_Label_Count", u"Maximum stones count", 8, 54);
     FL7F_RandomStonesCount = Number(this, FL7F_Tab, u"FL7F_RandomStonesCount", 196, 50, 1, 1000, 1, true);
 
-    FLF_ApplyButton = Place<TButton>(this, p, u"FLF_ApplyButton", 8, 304, 200, 30);
+    FLF_ApplyButton = MakeControl<TButton>(this, p, u"FLF_ApplyButton", 8, 304, 200, 30);
     FLF_ApplyButton->SetCaption(u"Apply");
-    FLF_ApplyButtonPreview = Place<TSpeedButton>(this, p, u"FLF_ApplyButtonPreview", 214, 304, 40, 30);
+    FLF_ApplyButtonPreview = MakeControl<TSpeedButton>(this, p, u"FLF_ApplyButtonPreview", 214, 304, 40, 30);
     SetGlyph(FLF_ApplyButtonPreview, gPreview);
 }
 

@@ -4,6 +4,7 @@
 #include "bridge/ProgressWindow.h"
 #include "rtl/SysUtils.h"
 #include "tools/GL2FEditForm.h"
+#include "ui/FormControls.h"
 #include "ui/KespDialogs.h"
 #include "ui/TranslateForm.h"
 #include "vcl/WinApi.h"
@@ -65,16 +66,7 @@ void DrawButtonImages(TImageList* list) {
 } // namespace
 
 TGL2PreviewFm::TGL2PreviewFm(TComponent* AOwner) : TForm(AOwner) {
-    SetCaption(u"Glintor");
-    SetBorderStyle(bsSingle);
-    SetBorderIcons(biSystemMenu);
-    SetFormStyle(fsStayOnTop);
-    SetPosition(poScreenCenter);
-    SetKeyPreview(true);
-    Font()->SetName(u"Tahoma");
-    Font()->SetHeight(-11);
-    SetClientWidth(829);
-    SetClientHeight(417);
+    ToolWindowLook(*this, u"Glintor", 829, 417);
 
     ImageList1 = new TImageList(this);
     ImageList1->SetName(u"ImageList1");
@@ -101,23 +93,13 @@ TGL2PreviewFm::TGL2PreviewFm(TComponent* AOwner) : TForm(AOwner) {
     Panel2->SetWidth(250);
 
     auto button = [this](const char16_t* name, int32_t top, int32_t image) {
-        auto* b = new TButton(this);
-        b->SetName(name);
-        b->SetParent(Panel2);
-        b->SetCaption(u"");
-        b->SetBounds(10, top, 45, 25);
+        auto* b = MakeCaptioned<TButton>(this, Panel2, name, u"", 10, top, 45, 25);
         b->SetImages(ImageList1);
         b->SetImageIndex(image);
         return b;
     };
     auto label = [this](const char16_t* name, int32_t top, const char16_t* caption) {
-        auto* l = new TLabel(this);
-        l->SetName(name);
-        l->SetParent(Panel2);
-        l->SetLeft(63);
-        l->SetTop(top);
-        l->SetCaption(caption);
-        return l;
+        return MakeLabelAt(this, Panel2, name, caption, 63, top);
     };
     Button0 = button(u"Button0", 10, 0);
     Label1 = label(u"Label1", 10, u"Clear list and close window");

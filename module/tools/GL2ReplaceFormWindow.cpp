@@ -20,31 +20,8 @@ UnicodeString Caption32(std::size_t index, const char16_t* builtIn) {
 } // namespace
 
 TGL2ReplaceFm::TGL2ReplaceFm(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
-    SetName(u"GL2ReplaceFm");
-    SetCaption(u"Kesp");
-    SetBorderStyle(vcl::bsSingle);
-    SetBorderIcons(vcl::biSystemMenu);
-    SetFormStyle(vcl::fsStayOnTop);
-    SetPosition(vcl::poScreenCenter);
-    SetKeyPreview(true);
-    Font()->SetName(u"Tahoma");
-    Font()->SetHeight(-11);
-    SetClientWidth(300);
-    SetClientHeight(35);
-
-    ProgressBar1 = new vcl::TProgressBar(this);
-    ProgressBar1->SetName(u"ProgressBar1");
-    ProgressBar1->SetParent(this);
-    ProgressBar1->SetBounds(10, 10, 280, 16);
-
-    Timer1 = new vcl::TTimer(this);
-    Timer1->SetName(u"Timer1");
-    Timer1->SetEnabled(false);
-    Timer1->SetInterval(10);
-    Timer1->OnTimer = [this](vcl::TObject* s) { Timer1Timer(s); };
-
-    OnCreate = [this](vcl::TObject* s) { FormCreate(s); };
-    OnActivate = [this](vcl::TObject* s) { FormActivate(s); };
+    LayOutProgressWindow(*this, u"GL2ReplaceFm", u"Kesp", ProgressBar1, Timer1);
+    JoinProgressWindowEvents(*this);
     DoCreate();
 }
 

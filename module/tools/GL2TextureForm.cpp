@@ -5,6 +5,7 @@
 #include "catalog/GL2LibClass.h"
 #include "rtl/Classes.h"
 #include "tools/GL2TextureFormCore.h"
+#include "ui/FormControls.h"
 #include "ui/TranslateForm.h"
 #include "vcl/PngImage.h"
 
@@ -26,34 +27,16 @@ bool ReadChosenTile(const TComboBox& textures, TPngImage& tile) {
     return true;
 }
 
-TLabel* NewLabel(TComponent* owner, TWinControl* parent, const char16_t* name, const char16_t* caption,
-                 int32_t left, int32_t top) {
-    auto* label = new TLabel(owner);
-    label->SetName(name);
-    label->SetParent(parent);
-    label->SetLeft(left);
-    label->SetTop(top);
-    label->SetCaption(caption);
-    return label;
-}
-
 TComboBox* NewCombo(TComponent* owner, TWinControl* parent, const char16_t* name, int32_t left, int32_t top) {
-    auto* combo = new TComboBox(owner);
-    combo->SetName(name);
-    combo->SetParent(parent);
-    combo->SetBounds(left, top, 163, 21);
+    auto* combo = MakeControl<TComboBox>(owner, parent, name, left, top, 163, 21);
     combo->SetStyle(csDropDownList);
     return combo;
 }
 
 TButton* NewButton(TComponent* owner, TWinControl* parent, const char16_t* name, const char16_t* caption,
                    int32_t left) {
-    auto* button = new TButton(owner);
-    button->SetName(name);
-    button->SetParent(parent);
-    button->SetBounds(left, 222, 75, 25);
+    auto* button = MakeCaptioned<TButton>(owner, parent, name, caption, left, 222, 75, 25);
     button->SetAnchors(akRight | akBottom);
-    button->SetCaption(caption);
     button->SetModalResult(mrOk);
     return button;
 }
@@ -71,10 +54,10 @@ TGL2TextureFm::TGL2TextureFm(TComponent* AOwner) : TForm(AOwner) {
     GroupBox1->SetAnchors(akLeft | akTop | akRight | akBottom);
     GroupBox1->SetCaption(u"Set texture");
 
-    Label1 = NewLabel(this, GroupBox1, u"Label1", u"Texture", 10, 27);
+    Label1 = MakeLabelAt(this, GroupBox1, u"Label1", u"Texture", 10, 27);
     TexturesCB = NewCombo(this, GroupBox1, u"TexturesCB", 107, 23);
     TexturesCB->OnChange = [this](TObject* s) { TexturesCBChange(s); };
-    Label2 = NewLabel(this, GroupBox1, u"Label2", u"Multiply", 10, 54);
+    Label2 = MakeLabelAt(this, GroupBox1, u"Label2", u"Multiply", 10, 54);
     TilingCB = NewCombo(this, GroupBox1, u"TilingCB", 106, 50);
     for (const char16_t* choice : GL2TilingChoices) TilingCB->Items()->Add(choice);
     TilingCB->SetItemIndex(GL2TilingDefault);

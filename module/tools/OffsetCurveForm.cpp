@@ -4,6 +4,7 @@
 #include "rtl/SysUtils.h"
 #include "tools/OffsetCurveFormViewer.h"
 #include "tools/OffsetCurveMaker.h"
+#include "ui/FormControls.h"
 #include "vcl/WinApi.h"
 #include "win/Windows.h"
 
@@ -39,15 +40,7 @@ int32_t Pixel(int64_t value) {
 } // namespace
 
 TOffsetCurveFm::TOffsetCurveFm(TComponent* AOwner) : TForm(AOwner) {
-    SetCaption(u"Kesp");
-    SetBorderStyle(bsSingle);
-    SetFormStyle(fsStayOnTop);
-    SetPosition(poScreenCenter);
-    SetKeyPreview(true);
-    Font()->SetName(u"Tahoma");
-    Font()->SetHeight(-11);
-    SetClientWidth(719);
-    SetClientHeight(423);
+    ToolWindowLook(*this, u"Kesp", 719, 423, biSystemMenu | biMinimize | biMaximize);
 
     Panel1 = new TPanel(this);
     Panel1->SetName(u"Panel1");
@@ -73,17 +66,9 @@ TOffsetCurveFm::TOffsetCurveFm(TComponent* AOwner) : TForm(AOwner) {
     Offset->SetEnableConvert(false);
     Offset->SetValue(4.0);
 
-    auto button = [this](const char16_t* name, const char16_t* caption, int32_t left, int32_t width) {
-        auto* b = new TButton(this);
-        b->SetName(name);
-        b->SetParent(Panel1);
-        b->SetCaption(caption);
-        b->SetBounds(left, 4, width, 25);
-        return b;
-    };
-    Button2 = button(u"Button2", u"+", 96, 27);
-    Button3 = button(u"Button3", u"-", 125, 27);
-    Button1 = button(u"Button1", u"<>", 154, 60);
+    Button2 = MakeCaptioned<TButton>(this, Panel1, u"Button2", u"+", 96, 4, 27, 25);
+    Button3 = MakeCaptioned<TButton>(this, Panel1, u"Button3", u"-", 125, 4, 27, 25);
+    Button1 = MakeCaptioned<TButton>(this, Panel1, u"Button1", u"<>", 154, 4, 60, 25);
 
     Image1 = new TImage(this);
     Image1->SetName(u"Image1");

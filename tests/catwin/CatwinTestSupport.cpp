@@ -1,5 +1,6 @@
 #include "CatwinTestSupport.h"
 
+#include "common/CatalogFixtures.h"
 #include "common/TestRoot.h"
 #include "rtl/SysUtils.h"
 #include "tools/ModuleUnits.h"
@@ -20,7 +21,6 @@
 #include <filesystem>
 
 using namespace vcl;
-using rtl::ShortString;
 
 namespace catwintest {
 
@@ -35,39 +35,13 @@ void CatwinTest::SetUp() {
     ASSERT_EQ(StonesLib->ColorsCount(), FactoryColors);
     ASSERT_EQ(StonesLib->StonesCount(), FactoryStones);
 
-    TOneSeries pearl;
-    pearl.ID = PearlID;
-    pearl.Name = ShortString("Pearl");
-    pearl.Type_ = 1;
-    StonesLib->AddSeries(pearl);
-    for (auto [id, name, d] : {std::tuple{P3ID, "P3", 3.0}, std::tuple{P5ID, "P5", 5.0}}) {
-        TOneSize size;
-        size.ID = id;
-        size.SeriesID = PearlID;
-        size.Name = ShortString(name);
-        size.D = d;
-        StonesLib->AddSize(size);
-    }
-    for (auto [id, name, color, jpg] : {std::tuple{WhiteID, "White", 0xF0F0F0, "JpgImage_2"},
-                                        std::tuple{RoseID, "Rose", 0x8080FF, "\\rose.jpg"}}) {
-        TOneColor c;
-        c.ID = id;
-        c.SeriesID = PearlID;
-        c.Name = ShortString(name);
-        c.Color = color;
-        c.JPGName = ShortString(jpg);
-        StonesLib->AddColor(c);
-    }
-    for (auto [id, size, color] : {std::tuple{129, P3ID, WhiteID}, std::tuple{130, P5ID, RoseID}}) {
-        TOneStone s;
-        s.ID = id;
-        s.ShowInCatalog = true;
-        s.SeriesID = PearlID;
-        s.SizesID = size;
-        s.ColorsID = color;
-        s.Price = 1.5;
-        StonesLib->AddStone(s);
-    }
+    StonesLib->AddSeries(cattest::Series(PearlID, "Pearl", 1));
+    StonesLib->AddSize(cattest::Size(P3ID, PearlID, "P3", 3.0));
+    StonesLib->AddSize(cattest::Size(P5ID, PearlID, "P5", 5.0));
+    StonesLib->AddColor(cattest::Color(WhiteID, PearlID, "White", 0xF0F0F0, "JpgImage_2"));
+    StonesLib->AddColor(cattest::Color(RoseID, PearlID, "Rose", 0x8080FF, "\\rose.jpg"));
+    StonesLib->AddStone(cattest::Stone(129, PearlID, WhiteID, P3ID, 1.5));
+    StonesLib->AddStone(cattest::Stone(130, PearlID, RoseID, P5ID, 1.5));
     StonesLib->SortCatalog();
     WriteJpeg("ini/Glintor/img/rose.jpg", RGBColor(255, 128, 128));
 }
