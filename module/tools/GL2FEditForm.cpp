@@ -1,5 +1,6 @@
 // The edit tools window and its workers: overlap removal, connect stones, align stones, select
-// stones under a shape and the preview replay; the entries of every edit command.
+// stones under a shape and the preview replay; the entries of every edit command. The convert,
+// replace and stencil workers are in GL2FEditFormConvert.cpp.
 #include "tools/GL2FEditForm.h"
 
 #include "bridge/CollectorForm.h"
@@ -35,6 +36,10 @@ void Progress(int32_t percent, bool onlyWhenChanged = false) {
 }
 
 } // namespace
+
+void EditProgress(int32_t percent, bool onlyWhenChanged) {
+    Progress(percent, onlyWhenChanged);
+}
 
 TGL2FEditFm::TGL2FEditFm(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
     LayOutProgressWindow(*this, u"GL2FEditFm", u"Glintor", ProgressBar1, Timer1);
@@ -137,6 +142,26 @@ void AlignStones(int32_t mode) {
 void SelectStonesUnder(int32_t mode) {
     EditAction = mode;
     RunWithOneShape(EditSelectUnder);
+}
+
+void ReplaceShapesWithStones() {
+    if (StoneFilter.Count < 1) {
+        DialogMessage(ProgressCaptions[32][5]); // "Select stone!"
+        return;
+    }
+    if (!IllustratorState().HasDocument) {
+        DialogMessage(Errors[0]); // "Create document!"
+        return;
+    }
+    RunWithSelection(EditShapesToStones, 1);
+}
+
+void MakeStencil() {
+    if (!IllustratorState().HasDocument) {
+        DialogMessage(Errors[0]); // "Create document!"
+        return;
+    }
+    RunWithSelection(EditStencil, 1);
 }
 
 // --- workers ------------------------------------------------------------------------------------
@@ -364,8 +389,25 @@ void RunEditMode() {
     case EditConnect:
         ConnectStonesWorker();
         break;
+    case EditConvertToStones:
+        ConvertToStonesWorker();
+        break;
+    case EditConvertToPrimitives:
+        ConvertToPrimitivesWorker();
+        break;
+    case EditReplaceStones:
+    case EditReplaceColor:
+    case EditReplaceSize:
+        ReplaceStonesWorker(EditMode);
+        break;
+    case EditShapesToStones:
+        ShapesToStonesWorker();
+        break;
+    case EditStencil:
+        StencilWorker();
+        break;
     default:
-        break; // the convert and replace modes have no worker of their own yet
+        break;
     }
 }
 

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "bridge/CollectorForm.h"
+#include "catalog/GL2LibClass.h"
 #include "ole/OleVariant.h"
 #include "rtl/System.h"
 
@@ -146,9 +147,50 @@ std::vector<TStoneMove> PlanAlignMoves(int32_t mode, const TOneShapeData& guide,
 // made; automation failures are swallowed and may leave a partly styled object.
 ole::OleVariant CreateStoneObject(double x, double y, double r, int32_t color, int32_t stoneId,
                                   bool catalogColor, bool catalogSize, double angle);
+// The outline of a round stone: the circle of radius R around (X, Y), points, in a path-items
+// collection; the created path.
+ole::OleVariant AddCirclePath(const ole::OleVariant& pathItems, double X, double Y, double R);
+// Sets 'RED ', 'GREN' and 'BLUE' of a colour object from R + G*256 + B*65536.
+void PutRGB(const ole::OleVariant& colour, int32_t value);
 // Places the catalog stone at the centre of the active view with its catalog size and colour.
 // Without a document, or for a stone the catalog does not hold, nothing happens and nothing is said.
 void PlaceOneStone(int32_t stoneId);
+
+// --- catalog stones for converted and replaced objects ----------------------------------------------
+
+// What a stone object is made as: the catalog stone of its tag, its diameter (mm), its colour and
+// whether size and colour are the catalog's.
+struct TStoneLook {
+    int32_t ID = 0;
+    double D = 0;
+    int32_t Color = 0;
+    bool CatalogColor = false, CatalogSize = false;
+};
+
+// The stones objects may be converted to: the chosen stones of StoneFilter, else the whole catalog.
+std::vector<int32_t> ConversionCandidates();
+// The candidate in the catalog whose diameter is nearest d; of equally near ones the first of colour
+// `color`, else the first. -1 when none is in the catalog.
+int32_t NearestStoneByDiameter(const std::vector<int32_t>& candidates, double d, int32_t color);
+// The catalog stone of that series, size and colour; -1 when there is none.
+int32_t CatalogStoneOf(int32_t seriesId, int32_t sizeId, int32_t colorId);
+bool CatalogSizeByID(int32_t sizeId, TOneSize& size);
+// A catalog stone with its catalog size and colour.
+TStoneLook CatalogStoneLook(int32_t stoneId);
+// What a stone object tagged `tag`, of diameter d and colour `color`, becomes in a replace mode;
+// chosenId is the stone, colour or size that mode stores (ReplaceStoneId, ReplaceColorId,
+// ReplaceSizeId):
+// EditReplaceStones: that stone as the catalog has it.
+// EditReplaceColor: that colour, the size kept; the catalog stone of the same series and size in
+//   that colour when there is one, else the old ID without the catalog-colour flag.
+// EditReplaceSize: that size's diameter, the colour kept; the catalog stone of the same series and
+//   colour in that size when there is one, else the old ID without the catalog-size flag.
+// False when the chosen stone, colour or size is not in the catalog.
+bool ReplacedStoneLook(int32_t mode, int32_t chosenId, const TStoneTag& tag, double d, int32_t color,
+                       TStoneLook& look);
+// Creates the stone `look` centred at (x, y) mm, then deletes `old` and selects the new stone. When
+// no stone could be made, `old` stays. The new object or the integer 0.
+ole::OleVariant ReplaceWithStone(const ole::OleVariant& old, double x, double y, const TStoneLook& look);
 
 // --- the edit tools window's entries --------------------------------------------------------------
 
@@ -163,6 +205,13 @@ constexpr int32_t EditSelectUnder = 9;
 constexpr int32_t EditAlign = 10;
 constexpr int32_t EditPlacePreview = 11;
 constexpr int32_t EditConnect = 12;
+constexpr int32_t EditShapesToStones = 13;
+constexpr int32_t EditStencil = 14;
+
+// The cutting stencil: each hole is the stone's diameter plus this (mm), stroked this thin (points).
+constexpr double StencilClearance = 0.4;
+constexpr double StencilStrokeWidth = 0.25;
+inline constexpr char16_t StencilLayerName[] = u"Stencil";
 
 // Parameters of the running command, set by the entries just before the window is shown.
 extern int32_t EditMode;
@@ -182,6 +231,12 @@ void ConvertToPrimitives();
 void ConnectStones(double gap);
 void AlignStones(int32_t mode);
 void SelectStonesUnder(int32_t mode);
+// Each selected closed shape that is not a stone becomes one stone of the chosen stones, the one
+// nearest the shape's size, centred on the shape's box. Needs a chosen stone, a document, a selection.
+void ReplaceShapesWithStones();
+// A new layer "Stencil" with one unfilled, thinly stroked black circle per selected stone, of the
+// stone's diameter plus StencilClearance. Needs a document and a selection holding stones.
+void MakeStencil();
 // Runs the window in `mode` with the parameters as they stand.
 void RunEditWindow(int32_t mode);
 

@@ -53,6 +53,8 @@ constexpr TGL2MainToolEntries ConnectedTools() {
     e.SelectStonesUnder = SelectStonesUnder;
     e.SetMasterShape = SetMasterShape;
     e.ReplaceWithMasterShape = ReplaceWithMasterShape;
+    e.ReplaceShapesWithStones = ReplaceShapesWithStones;
+    e.MakeStencil = MakeStencil;
     e.SearchStones = SearchStones;
     e.PlaceOneStone = PlaceOneStone;
     e.ShowCatalogEditor = ShowCatalogEditor;
@@ -222,9 +224,14 @@ void TGL2MainFm::EDF_ReplaceShapeWithStoneClick(TObject*) {
     Run(GL2MainTools.ReplaceShapesWithStones);
 }
 
+// The row goes to the preview like every laid layout; "Create stones and close window" there makes
+// it into stone objects.
 void TGL2MainFm::EDF_ConnectStonesClick(TObject*) {
     ReadStoneFilter();
-    if (StonesChosen()) Run(GL2MainTools.ConnectStones, ACF_dx->Value());
+    PreviewCollect = true;
+    if (!StonesChosen()) return;
+    Run(GL2MainTools.ConnectStones, ACF_dx->Value());
+    if (PreviewCollect) Run(GL2MainTools.ShowPreview);
 }
 
 void TGL2MainFm::SRF_SelAllStonesClick(TObject*) {

@@ -51,10 +51,10 @@ TEST_F(EditTest, PreviewReplayStopsCollecting) {
 
 TEST_F(EditTest, ModesWithoutAWorkerOnlyShowTheWindow) {
     Stone(10, 10, 2, u"GL-000103");
-    ReplaceStones(1);
-    EXPECT_EQ(EditMode, EditReplaceStones);
-    EXPECT_EQ(ReplaceStoneId, 1);
+    RunEditWindow(7);
+    EXPECT_EQ(EditMode, 7);
     EXPECT_EQ(Layer().Items().size(), 1u);
+    EXPECT_EQ(Layer().Items()[0]->Name, u"GL-000103");
     EXPECT_EQ(GL2FEditFm, nullptr);
 }
 

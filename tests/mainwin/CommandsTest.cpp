@@ -69,6 +69,8 @@ protected:
         t.ImportTexture = [] { Record("ImportTexture"); };
         t.OpenApparelModel = [] { Record("OpenApparelModel"); };
         t.SetSeriesShape = [] { Record("SetSeriesShape"); };
+        t.ReplaceShapesWithStones = [] { Record("ReplaceShapesWithStones", StoneFilter.Count); };
+        t.MakeStencil = [] { Record("MakeStencil"); };
     }
     // Runs a command that should answer "Select stone!"; returns whether it did.
     static bool AnswersSelectStone(const std::function<void()>& command) {
@@ -157,7 +159,8 @@ TEST_F(Commands, EditAndSearchButtonsAndMenus) {
     const Case cases[] = {
         {[f] { f->EDF_SetStones->Click(); }, "ConvertToStones"},
         {[f] { f->EDF_SetCircles->Click(); }, "ConvertToPrimitives"},
-        {[f] { f->EDF_ConnectStones->Click(); }, "ConnectStones 1.25"},
+        {[f] { f->EDF_ReplaceShapeWithStone->Click(); }, "ReplaceShapesWithStones 2"},
+        {[f] { f->Stencil_MakeStencil->Click(); }, "MakeStencil"},
         {[f] { f->SRF_SelAllStones->Click(); }, "SearchStones 3"},
         {[f] { f->SRF_SelByColor->Click(); }, "SearchStones 0"},
         {[f] { f->SRF_SelBySize->Click(); }, "SearchStones 1"},
@@ -187,6 +190,10 @@ TEST_F(Commands, EditAndSearchButtonsAndMenus) {
         c.Run();
         EXPECT_EQ(gCalls, (std::vector<std::string>{c.Call}));
     }
+    // The connect row goes to the preview, where it is made into stones.
+    gCalls.clear();
+    f->EDF_ConnectStones->Click();
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"ConnectStones 1.25", "ShowPreview"}));
     EXPECT_FALSE(f->N14->Visible());
     EXPECT_FALSE(f->Stencil_MakePrintout->Visible());
     EXPECT_FALSE(f->Tools_CenterLine->Visible());
