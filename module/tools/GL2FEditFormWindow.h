@@ -8,6 +8,8 @@
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
 
+#include <cstdint>
+
 class TGL2FEditFm : public vcl::TForm {
     Q_OBJECT
 public:
@@ -25,3 +27,14 @@ public:
 
 // The window while it is shown.
 extern TGL2FEditFm* GL2FEditFm;
+extern TGL2FEditFm* GL2FEditFm;
+
+// Moves the window's bar (when it is shown) and lets pending messages run.
+void EditProgress(int32_t percent, bool onlyWhenChanged = false);
+
+// The workers of GL2FEditFormConvert: modes 2, 3, 4 to 6 (the mode given), 13 and 14.
+void ConvertToStonesWorker();
+void ConvertToPrimitivesWorker();
+void ReplaceStonesWorker(int32_t mode);
+void ShapesToStonesWorker();
+void StencilWorker();
