@@ -248,9 +248,15 @@ TItemBox ReadItemBox(const ole::OleVariant& items, int32_t index) {
     return box;
 }
 
-bool SameZOrder(const ole::OleVariant& guide, const ole::OleVariant& item) {
+// The guide is the item at its stacking position with its box. A stacking position counts within
+// the item's own container, so the position alone would also take the first item of any group or
+// other layer for the guide.
+bool IsGuideItem(const ole::OleVariant& guide, const TItemBox& box) {
     try {
-        return guide.Get("ZOrderPosition").AsInteger() == item.Get("ZOrderPosition").AsInteger();
+        if (guide.Get("ZOrderPosition").AsInteger() != box.Item.Get("ZOrderPosition").AsInteger()) return false;
+        const ole::OleVariant position = guide.Get("Position");
+        return position[0].AsDouble() == box.Left && position[1].AsDouble() == box.Top &&
+               guide.Get("Width").AsDouble() == box.Width && guide.Get("Height").AsDouble() == box.Height;
     } catch (...) {
         return false;
     }
@@ -283,7 +289,7 @@ void AlignStonesWorker() {
             bool isGuide = false;
             try {
                 isGuide = box.Item.Get("PageItemType").AsInteger() == PathItemKind &&
-                          !box.Item.Get("Clipping").AsBoolean() && SameZOrder(guide.OriginalShape, box.Item);
+                          !box.Item.Get("Clipping").AsBoolean() && IsGuideItem(guide.OriginalShape, box);
             } catch (...) {
                 isGuide = false;
             }
@@ -342,7 +348,7 @@ void SelectStonesUnderWorker() {
         const double top = box.Top * MMPerPoint, bottom = (box.Top - box.Height) * MMPerPoint;
         const double cx = (left + right) / 2, cy = (bottom + top) / 2;
         const double w = right - left, h = top - bottom;
-        if (SameZOrder(guide.OriginalShape, box.Item)) continue; // the guide itself
+        if (IsGuideItem(guide.OriginalShape, box)) continue; // the guide itself
         if (!HasStoneTagPrefix(box.Item.Get("name").AsText())) continue;
         if (!(right > bounds.Left && bounds.Right > left && top > bounds.Bottom && bounds.Top > bottom)) continue;
         bool under = false;

@@ -68,9 +68,9 @@ TEST_F(UnderShape, StonesInsideAGroupAreFoundOneByOne) {
     SelectStonesUnder(1);
     EXPECT_TRUE(second->IsSelected());
     EXPECT_FALSE(outside->IsSelected());
-    // The guide is known by its stacking position alone, which counts within each container: the
-    // group's first member stands where the guide stands and is passed over as the guide.
-    EXPECT_FALSE(first->IsSelected());
+    // The group's first member has the guide's stacking position (it counts within each container)
+    // but not its box: it is not taken for the guide.
+    EXPECT_TRUE(first->IsSelected());
 }
 
 TEST_F(UnderShape, WithoutADocumentAsksForObjects) {
