@@ -81,7 +81,10 @@ public:
     // Hexadecimal digits, 0x00BBGGRR; white when the entry is not one.
     int32_t ColorValue(uint32_t id) const {
         const rtl::UnicodeString text = String(id);
-        if (text.empty() || text.size() > 8) return 0xFFFFFF;
+        if (text.empty()) return 0xFFFFFF;
+        // Leading zeros add nothing; what follows must fit in 32 bits.
+        const std::size_t first = std::min(text.find_first_not_of(u'0'), text.size());
+        if (text.size() - first > 8) return 0xFFFFFF;
         uint32_t value = 0;
         for (char16_t c : text) {
             uint32_t digit;

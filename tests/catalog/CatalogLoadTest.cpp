@@ -105,6 +105,8 @@ TEST(CatalogLoad, FactoryEntriesMissingOrNotNumbers) {
         {14001, u"ff00aa", [](const TGlintorLib& l) { EXPECT_EQ(l.GetColor(0).Color, 0xFF00AA); }},
         {14001, u"0", [](const TGlintorLib& l) { EXPECT_EQ(l.GetColor(0).Color, 0); }},
         {14001, u"123456789", [](const TGlintorLib& l) { EXPECT_EQ(l.GetColor(0).Color, 0xFFFFFF); }},
+        // Leading zeros do not count against the eight digits a colour value has.
+        {14001, u"000ABCDEF", [](const TGlintorLib& l) { EXPECT_EQ(l.GetColor(0).Color, 0xABCDEF); }},
         {15001, u"2", [](const TGlintorLib& l) { EXPECT_FALSE(l.GetColor(0).UseToGetColor); }},
         {15001, u"", [](const TGlintorLib& l) { EXPECT_FALSE(l.GetColor(0).UseToGetColor); }},
         {11001, u"", [](const TGlintorLib& l) { EXPECT_TRUE(l.GetColor(0).Name.IsEmpty()); }},
