@@ -277,7 +277,8 @@ TAllStonesToDraw LayStonesAlongPath(const TOneShapeData& shape, int32_t subpathI
                 ++uses[i];
                 ++n;
                 StepOrder(order, count, i, up);
-                pos += spacing + R(i);
+                // One term at a time, as the placement below adds them.
+                pos = pos + spacing + R(i);
             }
             // b.
             const std::vector<int32_t> sequence = SizeSequence(order, uses, n);
@@ -309,7 +310,10 @@ TAllStonesToDraw LayStonesAlongPath(const TOneShapeData& shape, int32_t subpathI
                 AddStoneToDraw(x, y, lookup.Fraction(pos), sequence[e], size.D / 2, color.Color, true, true,
                                true);
                 rest = end - pos;
-                pos += spacing + R(sequence[e]) + (e < n - 1 ? R(sequence[e + 1]) : 0);
+                // One term at a time: a run that is a whole number of steps long then ends
+                // exactly on its end, with its last offset 1 and no stone lost.
+                pos = pos + spacing + R(sequence[e]);
+                if (e < n - 1) pos = pos + R(sequence[e + 1]);
                 ++e;
             }
 

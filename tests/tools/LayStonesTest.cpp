@@ -103,6 +103,28 @@ TEST_F(LayStones, WorkedExampleForEachPairOfSwitches) {
     }
 }
 
+// Rows whose length is a whole number of steps: the last stone sits on the end, with offset 1, and
+// no stone is lost to the rounding of the sums along the run.
+TEST_F(LayStones, RowOfWholeStepsEndsOnItsLastPoint) {
+    const struct {
+        double d, spacing, length;
+        int32_t stones;
+    } cases[] = {
+        {1.0, 0.3, 3.9, 4},
+        {0.7, 1.0, 5.1, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "diameter " << c.d << ", spacing " << c.spacing);
+        ChooseStones({AddStone(c.d, 0x00FF00)});
+        TRow row;
+        row.Spacing = c.spacing;
+        const TAllStonesToDraw r = Lay(AlongX({0, 1, 2, c.length}), row);
+        ASSERT_EQ(r.count, c.stones);
+        for (int32_t k = 0; k < r.count; ++k) EXPECT_NEAR(r.Stone[k].x, k * (c.d + c.spacing), 1e-9) << k;
+        EXPECT_EQ(r.Stone[r.count - 1].offset, 1);
+    }
+}
+
 TEST_F(LayStones, FewerThanFourNodesLayNothing) {
     for (const TOneShapeData& path : {AlongX({0, 21}), AlongX({0, 10, 21})}) {
         const TAllStonesToDraw r = Lay(path);
