@@ -47,8 +47,10 @@ int32_t Truncated(double v) {
 
 std::string SeriesShapeBytes(const TShapeData& data) {
     const TBoundRect& box = data.BoundBox;
-    const double cx = box.Left + (box.Right - box.Left) / 2;
-    const double cy = box.Bottom + (box.Top - box.Bottom) / 2;
+    // Measured from the left and bottom edges, then half the side taken off: a point on an edge
+    // then lands on -5000 or 5000 exactly, which a rounded centre would miss by one unit.
+    const double halfWidth = (box.Right - box.Left) / 2;
+    const double halfHeight = (box.Top - box.Bottom) / 2;
     std::string out;
     const TOneShapeData& shape = data.Shape.front();
     PutI32(out, shape.SbpCount);
@@ -59,8 +61,8 @@ std::string SeriesShapeBytes(const TShapeData& data) {
         PutI32(out, n);
         for (int32_t i = 0; i < n; ++i) {
             const TBezierNodeData& p = sbp.BezierORDERED[static_cast<std::size_t>(i)];
-            PutI32(out, Truncated((p.x - cx) * 1000));
-            PutI32(out, Truncated((p.y - cy) * 1000));
+            PutI32(out, Truncated((p.x - box.Left - halfWidth) * 1000));
+            PutI32(out, Truncated((p.y - box.Bottom - halfHeight) * 1000));
         }
     }
     return out;

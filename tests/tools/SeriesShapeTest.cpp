@@ -89,6 +89,18 @@ TEST_F(SeriesShape, ValuesAreTruncatedTowardZeroAndATinyBoxStaysFinite) {
     EXPECT_EQ(Numbers(SeriesShapeBytes(dot)), (std::vector<int32_t>{1, 2, 0, 0, 0, 0}));
 }
 
+TEST_F(SeriesShape, PointsAreTakenFromTheBoxsLeftAndBottomEdges) {
+    // Normalised box 0.7 .. 10.7: measured from the left edge, the right edge lies 10 - 5 = 5 from
+    // the centre exactly; through a rounded centre (0.7 + 5) it would come out a hair short.
+    TShapeData data = OnePath({{0.7, 0.2}, {0.7 + 10.0, 0.2 + 4.0}});
+    const std::vector<int32_t> n = Numbers(SeriesShapeBytes(data));
+    ASSERT_EQ(n.size(), 6u);
+    EXPECT_EQ(n[2], -5000);
+    EXPECT_EQ(n[3], -2000);
+    EXPECT_EQ(n[4], 5000);
+    EXPECT_EQ(n[5], 2000);
+}
+
 TEST_F(SeriesShape, TheFileIsNamedAfterTheSeriesAndReplaced) {
     std::filesystem::create_directories(kesptest::CaseRoot() + "/ini/Glintor/shape");
     TShapeData data = OnePath(Rectangle(0, 0, 40, 20));
