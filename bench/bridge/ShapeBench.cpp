@@ -59,7 +59,7 @@ std::vector<Figure> Flowers() {
 }
 
 void SelectFigures(const std::vector<Figure>& figures) {
-    ShapeData = TShapeData();
+    CollectorFormInitialization();
     for (const Figure& f : figures) {
         TSbpData s;
         s.Closed = true;

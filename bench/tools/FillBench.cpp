@@ -29,7 +29,7 @@ TSbpData Circle(double r) {
 
 // ShapeData := the disc with its hole, flattened as the fill entry does.
 void SelectDisc() {
-    ShapeData = TShapeData();
+    CollectorFormInitialization();
     TOneShapeData item;
     item.Sbp = {Circle(200), Circle(50)};
     item.SbpCount = 2;
@@ -84,7 +84,7 @@ void RunMethod(benchmark::State& state, int32_t method, int stones, bool fix) {
     p.FL7F_RandomStonesCount = 100000;
     StoreFillParameters(p);
     // The master shape: a circle of 20 mm in the disc's ring.
-    ShapeData = TShapeData();
+    CollectorFormInitialization();
     TOneShapeData master;
     master.Sbp = {Circle(10)};
     master.SbpCount = 1;

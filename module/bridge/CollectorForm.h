@@ -126,7 +126,7 @@ struct TShapeData {
 
 // The module's one collected selection: empty at load, emptied and refilled by every collection,
 // completed in place by FlattenShapes, released at unload.
-extern TShapeData ShapeData;
+extern TShapeData& ShapeData;
 
 // --- boxes --------------------------------------------------------------------------------------
 
@@ -162,7 +162,7 @@ struct TPoint {
 };
 
 // The flattening buffer: entries in use, and the array, which is reused and never shrunk.
-extern std::vector<TPoint> FlattenPoints;
+extern std::vector<TPoint>& FlattenPoints;
 extern int32_t FlattenPointCount;
 // The depth limit and tolerance of the running FlattenShapes, read by FlattenBezier.
 extern int32_t FlattenMaxDepth;
@@ -261,7 +261,7 @@ void ReadAIFile(const rtl::UnicodeString& path);
 void ParseAIFile(const rtl::UnicodeString& path, const std::function<void(int32_t)>& progress);
 // The parser's point buffer (1/10000 mm, entries used from 1): 32768 entries while a file is read,
 // doubled for a longer control polygon, released when the read ends.
-extern std::vector<TPoint> AIFilePoints;
+extern std::vector<TPoint>& AIFilePoints;
 
 // 0 without Jitter; else 0 to 0.00999 mm, after which the generator is reseeded from the clock.
 double CoordJitter();

@@ -12,8 +12,6 @@
 #include <string>
 #include <string_view>
 
-constinit std::vector<TPoint> AIFilePoints;
-
 namespace {
 
 // The reader's own points-to-units factor, a little short of the exact one.

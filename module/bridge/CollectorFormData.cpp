@@ -1,6 +1,9 @@
 #include "bridge/CollectorForm.h"
+#include "ui/UnitGlobal.h"
 
-constinit TShapeData ShapeData;
+KESP_UNIT_GLOBAL(TShapeData, ShapeData);
+KESP_UNIT_GLOBAL(std::vector<TPoint>, FlattenPoints);
+KESP_UNIT_GLOBAL(std::vector<TPoint>, AIFilePoints);
 constinit TCollectorOptions CollectorOptions;
 constinit int32_t CollectorMode = 1;
 
@@ -8,12 +11,16 @@ void SetCollectorOptions(bool Quiet, bool ReadLength, bool ReadNodes, bool Reser
     CollectorOptions = {Quiet, ReadLength, ReadNodes, Reserved, Jitter};
 }
 
-void CollectorFormInitialization() {}
+void CollectorFormInitialization() {
+    UnitGlobalCreate(ShapeDataSlot);
+    UnitGlobalCreate(FlattenPointsSlot);
+    FlattenPointCount = 0;
+    UnitGlobalCreate(AIFilePointsSlot);
+}
 
 void CollectorFormFinalization() {
-    ShapeData = TShapeData();
-    // swap with an empty vector: clear() would keep the capacity
-    std::vector<TPoint>().swap(FlattenPoints);
+    UnitGlobalDestroy(ShapeDataSlot);
+    UnitGlobalDestroy(FlattenPointsSlot);
     FlattenPointCount = 0;
-    std::vector<TPoint>().swap(AIFilePoints);
+    UnitGlobalDestroy(AIFilePointsSlot);
 }

@@ -1,6 +1,7 @@
 #include "bridge/IllustratorTLB.h"
+#include "ui/UnitGlobal.h"
 
-constinit ole::OleVariant IllustratorApp;
+KESP_UNIT_GLOBAL(ole::OleVariant, IllustratorApp);
 
 namespace {
 // Set by the first successful creation; the object is not tested again while the module is loaded.
@@ -42,10 +43,11 @@ TIllustratorState IllustratorState() {
 }
 
 void IllustratorTLBInitialization() {
+    UnitGlobalCreate(IllustratorAppSlot);
     IllustratorCreated = false;
 }
 
 void IllustratorTLBFinalization() {
-    IllustratorApp.Clear();
+    UnitGlobalDestroy(IllustratorAppSlot);
     IllustratorCreated = false;
 }

@@ -30,7 +30,7 @@ struct TIllustratorState {
 };
 
 // The application object (its _Application interface); empty until the first successful probe.
-extern ole::OleVariant IllustratorApp;
+extern ole::OleVariant& IllustratorApp;
 
 // Creates the application object when it does not exist yet, then reads whether a document is open
 // and how many items it has selected. Never raises and shows nothing: every failure reads as false

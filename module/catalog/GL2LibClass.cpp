@@ -65,7 +65,9 @@ void RaiseMaxID(int32_t& maxID, int32_t id) {
 class TFactoryLibrary {
 public:
     TFactoryLibrary() : FModule(win::LoadLibraryW(GL2FactoryLibraryFile)) {
-        if (!FModule) throw rtl::EInOutError(u"Cannot open the catalog library " + GL2FactoryLibraryFile);
+        if (!FModule)
+            throw rtl::EInOutError(rtl::UnicodeString(u"Cannot open the catalog library ") +
+                                   GL2FactoryLibraryFile);
     }
     ~TFactoryLibrary() { win::FreeLibrary(FModule); }
     TFactoryLibrary(const TFactoryLibrary&) = delete;

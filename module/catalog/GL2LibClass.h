@@ -86,12 +86,12 @@ struct TOneModel {
 
 // --- fixed paths --------------------------------------------------------------------------------
 
-inline const rtl::UnicodeString GL2FactoryLibraryFile = u"c:\\kesp\\lib\\GL64.dll";
-inline const rtl::UnicodeString GL2SeriesCatFile = u"c:\\kesp\\ini\\Glintor\\Series.cat";
-inline const rtl::UnicodeString GL2SizesCatFile = u"c:\\kesp\\ini\\Glintor\\Sizes.cat";
-inline const rtl::UnicodeString GL2ColorsCatFile = u"c:\\kesp\\ini\\Glintor\\Colors.cat";
-inline const rtl::UnicodeString GL2StonesCatFile = u"c:\\kesp\\ini\\Glintor\\Stones.cat";
-inline const rtl::UnicodeString GL2StonesBakFile = u"c:\\kesp\\ini\\Glintor\\Stones.bak";
+inline constexpr char16_t GL2FactoryLibraryFile[] = u"c:\\kesp\\lib\\GL64.dll";
+inline constexpr char16_t GL2SeriesCatFile[] = u"c:\\kesp\\ini\\Glintor\\Series.cat";
+inline constexpr char16_t GL2SizesCatFile[] = u"c:\\kesp\\ini\\Glintor\\Sizes.cat";
+inline constexpr char16_t GL2ColorsCatFile[] = u"c:\\kesp\\ini\\Glintor\\Colors.cat";
+inline constexpr char16_t GL2StonesCatFile[] = u"c:\\kesp\\ini\\Glintor\\Stones.cat";
+inline constexpr char16_t GL2StonesBakFile[] = u"c:\\kesp\\ini\\Glintor\\Stones.bak";
 
 // IDs only ever grow by one per item added, so an ID above this comes from a damaged file. The
 // order arrays (and the windows' row arrays) are sized by the highest ID, so such an ID is not

@@ -6,6 +6,7 @@
 #include "ui/KespDialogs.h"
 #include "ui/ParametersLoader.h"
 #include "ui/TranslateForm.h"
+#include "ui/UnitGlobal.h"
 #include "vcl/WinApi.h"
 #include "win/FileUtils.h"
 #include "win/Paths.h"
@@ -20,7 +21,7 @@ using rtl::UnicodeString;
 using namespace vcl;
 
 constinit TGL2UserCatAddFm* GL2UserCatAddFm = nullptr;
-constinit TOneColor EditedColor;
+KESP_UNIT_GLOBAL(TOneColor, EditedColor);
 
 namespace {
 
@@ -736,9 +737,11 @@ void EditColorDialog(int32_t colorIndex) {
     StonesLib->SetColor(colorIndex, EditedColor);
 }
 
-void GL2UserCatAddFormInitialization() {}
+void GL2UserCatAddFormInitialization() {
+    UnitGlobalCreate(EditedColorSlot);
+}
 
 void GL2UserCatAddFormFinalization() {
     FreeAndNil(GL2UserCatAddFm);
-    EditedColor = TOneColor();
+    UnitGlobalDestroy(EditedColorSlot);
 }

@@ -94,7 +94,7 @@ public:
 // The dialog of the entry running now (nullptr between entries).
 extern TGL2UserCatAddFm* GL2UserCatAddFm;
 // The colour being added or edited.
-extern TOneColor EditedColor;
+extern TOneColor& EditedColor;
 
 // Entries of the catalog editor; each shows the dialog once and stores into StonesLib on OK.
 void AddSeriesDialog();
@@ -107,7 +107,7 @@ void EditColorDialog(int32_t colorIndex);
 // --- colour pictures ------------------------------------------------------------------------------
 
 // The picture folder, as every reader of JPGName puts it in front of the stored name.
-inline const rtl::UnicodeString GL2PictureFolder = u"c:\\kesp\\ini\\Glintor\\img\\";
+inline constexpr char16_t GL2PictureFolder[] = u"c:\\kesp\\ini\\Glintor\\img\\";
 // Whether a name below the picture folder stays inside it: no drive, no ":" and no "." or ".."
 // level. A leading "\" (as picked names have) is allowed only when `leadingDelimiter` is set.
 bool StaysInPictureFolder(const rtl::UnicodeString& name, bool leadingDelimiter);

@@ -5,6 +5,7 @@
 #include "rtl/SysUtils.h"
 #include "ui/KespDialogs.h"
 #include "ui/TranslateForm.h"
+#include "ui/UnitGlobal.h"
 #include "vcl/Jpeg.h"
 #include "vcl/WinApi.h"
 
@@ -15,10 +16,10 @@ using rtl::UnicodeString;
 using namespace vcl;
 
 constinit TGL2UserCatFm* GL2UserCatFm = nullptr;
-constinit std::vector<int32_t> SelSeriesIDs;
-constinit std::vector<int32_t> SelSizesIDs;
-constinit std::vector<int32_t> SelColorsIDs;
-constinit std::vector<int32_t> SelStonesIDs;
+KESP_UNIT_GLOBAL(std::vector<int32_t>, SelSeriesIDs);
+KESP_UNIT_GLOBAL(std::vector<int32_t>, SelSizesIDs);
+KESP_UNIT_GLOBAL(std::vector<int32_t>, SelColorsIDs);
+KESP_UNIT_GLOBAL(std::vector<int32_t>, SelStonesIDs);
 constinit int32_t CurrentStoneID = 0;
 
 namespace {
@@ -722,13 +723,18 @@ int32_t ShowCatalogEditor() {
     return editor->ShowModal();
 }
 
-void GL2UserCatFormInitialization() {}
+void GL2UserCatFormInitialization() {
+    UnitGlobalCreate(SelSeriesIDsSlot);
+    UnitGlobalCreate(SelSizesIDsSlot);
+    UnitGlobalCreate(SelColorsIDsSlot);
+    UnitGlobalCreate(SelStonesIDsSlot);
+}
 
 void GL2UserCatFormFinalization() {
     FreeAndNil(GL2UserCatFm);
-    SelSeriesIDs = {};
-    SelSizesIDs = {};
-    SelColorsIDs = {};
-    SelStonesIDs = {};
+    UnitGlobalDestroy(SelSeriesIDsSlot);
+    UnitGlobalDestroy(SelSizesIDsSlot);
+    UnitGlobalDestroy(SelColorsIDsSlot);
+    UnitGlobalDestroy(SelStonesIDsSlot);
     CurrentStoneID = 0;
 }

@@ -114,10 +114,10 @@ private:
 // The open catalog editor.
 extern TGL2UserCatFm* GL2UserCatFm;
 // The selection as ReadSelectedIDs last read it, and the stone the property group shows.
-extern std::vector<int32_t> SelSeriesIDs;
-extern std::vector<int32_t> SelSizesIDs;
-extern std::vector<int32_t> SelColorsIDs;
-extern std::vector<int32_t> SelStonesIDs;
+extern std::vector<int32_t>& SelSeriesIDs;
+extern std::vector<int32_t>& SelSizesIDs;
+extern std::vector<int32_t>& SelColorsIDs;
+extern std::vector<int32_t>& SelStonesIDs;
 extern int32_t CurrentStoneID;
 
 // Opens the editor as the main window's catalog button does: made without owner into

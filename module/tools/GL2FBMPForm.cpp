@@ -453,5 +453,5 @@ void GL2FBMPFormFinalization() {
     PictureWindowOpen = false;
     delete PictureJpeg;
     PictureJpeg = nullptr;
-    GL2FBMPFormFillReset();
+    GL2FBMPFormFillFinalization();
 }

@@ -1,6 +1,7 @@
 #include "tools/GL2FBMPFormFill.h"
 
 #include "rtl/SysUtils.h"
+#include "ui/UnitGlobal.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,7 +14,7 @@ constinit bool UseTransparentColour = false;
 constinit int32_t TransparentColour = 0;
 constinit int32_t ColourTolerance = 0;
 constinit bool DotsMode = false;
-constinit TAllStonesToDraw ImageStones;
+KESP_UNIT_GLOBAL(TAllStonesToDraw, ImageStones);
 
 int32_t TPixelGrid::At(int32_t x, int32_t y) const {
     if (Width <= 0 || Height <= 0) return 0;
@@ -229,5 +230,10 @@ void GL2FBMPFormFillReset() {
     InvertColours = UseTransparentColour = false;
     TransparentColour = ColourTolerance = 0;
     DotsMode = false;
-    ImageStones = TAllStonesToDraw();
+    UnitGlobalCreate(ImageStonesSlot);
+}
+
+void GL2FBMPFormFillFinalization() {
+    GL2FBMPFormFillReset();
+    UnitGlobalDestroy(ImageStonesSlot);
 }

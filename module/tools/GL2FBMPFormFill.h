@@ -20,7 +20,7 @@ extern int32_t ColourTolerance;   // 0 .. 255
 // The run in progress lays white dots of graded sizes instead of catalog stones.
 extern bool DotsMode;
 // The stones of the last run, in the order made.
-extern TAllStonesToDraw ImageStones;
+extern TAllStonesToDraw& ImageStones;
 
 // The picture scaled to one pixel per node: colour values, row 0 at the top.
 struct TPixelGrid {
@@ -61,3 +61,5 @@ void SendImageStonesToPreview();
 
 // Back to no options and no stones.
 void GL2FBMPFormFillReset();
+// The unload's end of the fill's state; GL2FBMPFormFillReset makes it again.
+void GL2FBMPFormFillFinalization();

@@ -43,7 +43,7 @@ struct TFillParameters {
 extern TFillParameters FillParameters;
 // The shape whose rings "Fill w/Shape" lays: empty (SbpCount 0) until captured. Holds the boxes,
 // flags, Bezier points and polylines of its subpaths; its other fields stay empty.
-extern TOneShapeData FillMasterShape;
+extern TOneShapeData& FillMasterShape;
 
 // The method names, as the preview lists them; indexed by method.
 extern const char16_t* const FillCaptions[5];

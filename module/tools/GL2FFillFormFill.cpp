@@ -5,6 +5,7 @@
 #include "tools/GL2FFillForm.h"
 #include "tools/GL2FLineForm.h"
 #include "tools/OffsetCurveForm.h"
+#include "ui/UnitGlobal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +15,7 @@
 #include <unordered_map>
 
 constinit TFillParameters FillParameters;
-constinit TOneShapeData FillMasterShape;
+KESP_UNIT_GLOBAL(TOneShapeData, FillMasterShape);
 
 const char16_t* const FillCaptions[5] = {u"Fill Grid", u"Fill Grid Shift", u"Fill Island", u"Fill w/Shape",
                                          u"Fill Random"};
@@ -438,9 +439,10 @@ TFillOutcome RunFillMethod(int32_t method, const TFillProgress& progress) {
 
 void GL2FFillFormInitialization() {
     FillParameters = TFillParameters();
-    FillMasterShape = TOneShapeData();
+    UnitGlobalCreate(FillMasterShapeSlot);
 }
 
 void GL2FFillFormFinalization() {
-    GL2FFillFormInitialization();
+    FillParameters = TFillParameters();
+    UnitGlobalDestroy(FillMasterShapeSlot);
 }

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-inline const rtl::UnicodeString GL2SeriesShapeFolder = u"c:\\kesp\\ini\\Glintor\\shape";
+inline constexpr char16_t GL2SeriesShapeFolder[] = u"c:\\kesp\\ini\\Glintor\\shape";
 
 // Exactly one collected item with exactly one subpath.
 bool SeriesShapeUsable(const TShapeData& data);

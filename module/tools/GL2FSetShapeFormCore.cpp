@@ -73,7 +73,7 @@ rtl::UnicodeString SeriesShapeFileName(const rtl::ShortString& seriesName) {
     if (name.empty() || name == u"." || name == u"..") return {};
     for (char16_t c : name)
         if (c < 32 || c == u'\\' || c == u'/' || c == u':') return {};
-    return GL2SeriesShapeFolder + u"\\" + name + u".shp";
+    return rtl::UnicodeString(GL2SeriesShapeFolder) + u"\\" + name + u".shp";
 }
 
 void WriteSeriesShapeFile(const TShapeData& data, const rtl::ShortString& seriesName) {

@@ -8,6 +8,7 @@
 #include "ui/KespDialogs.h"
 #include "ui/ParametersLoader.h"
 #include "ui/TranslateForm.h"
+#include "ui/UnitGlobal.h"
 #include "vcl/WinApi.h"
 #include "win/FileUtils.h"
 
@@ -17,16 +18,16 @@
 using rtl::UnicodeString;
 using namespace vcl;
 
-// Constant-initialised: the module's load runs GL2MainFormInitialization from the loader, before
-// this file's C++ constructors would have run.
+// Constant-initialised, or made by GL2MainFormInitialization (ui/UnitGlobal.h): nothing here runs
+// before the module's load calls it.
 constinit TGL2MainFm* GL2MainFm = nullptr;
 constinit bool GL2MainFormOpen = false;
 constinit bool GL2MainFormExpanded = true;
 constinit bool GLFormPortrait = true;
 constinit bool GL2MainShiftDown = false;
 constinit bool GL2MainFilling = false;
-constinit std::vector<TLI> FListRows;
-constinit std::vector<TLI> FavListRows;
+KESP_UNIT_GLOBAL(std::vector<TLI>, FListRows);
+KESP_UNIT_GLOBAL(std::vector<TLI>, FavListRows);
 
 namespace {
 
@@ -257,14 +258,14 @@ void GL2MainFormInitialization() {
     GLFormPortrait = true;
     GL2MainShiftDown = false;
     GL2MainFilling = false;
-    FListRows.clear();
-    FavListRows.clear();
+    UnitGlobalCreate(FListRowsSlot);
+    UnitGlobalCreate(FavListRowsSlot);
     GL2MainTools = GL2MainToolsDefault;
 }
 
 void GL2MainFormFinalization() {
     FreeWindow();
     GL2MainFormOpen = false;
-    FListRows = std::vector<TLI>();
-    FavListRows = std::vector<TLI>();
+    UnitGlobalDestroy(FListRowsSlot);
+    UnitGlobalDestroy(FavListRowsSlot);
 }

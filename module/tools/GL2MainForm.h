@@ -323,8 +323,8 @@ extern bool GL2MainShiftDown;
 // Set while the filter boxes are refilled; the series change does nothing then.
 extern bool GL2MainFilling;
 // The rows of the stone list and of the favourites list (the first row-count entries are used).
-extern std::vector<TLI> FListRows;
-extern std::vector<TLI> FavListRows;
+extern std::vector<TLI>& FListRows;
+extern std::vector<TLI>& FavListRows;
 
 // Command 19 of the module entry: opens the window, or moves the open one to the screen's corner.
 void ShowMainWindow();

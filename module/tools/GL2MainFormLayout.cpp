@@ -149,8 +149,8 @@ enum Glyph {
     gUnder
 };
 
-const TColor GlyphColors[] = {RGBColor(40, 90, 200), RGBColor(200, 60, 120), RGBColor(60, 150, 70),
-                              RGBColor(220, 140, 30)};
+constexpr TColor GlyphColors[] = {RGBColor(40, 90, 200), RGBColor(200, 60, 120), RGBColor(60, 150, 70),
+                                  RGBColor(220, 140, 30)};
 
 void Dot(TCanvas* c, double x, double y, double r, TColor color) {
     c->Pen.Color = RGBColor(60, 60, 60);

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 // The object SetMasterShape chose; empty at load, released at unload, never cleared otherwise.
-extern ole::OleVariant MasterShape;
+extern ole::OleVariant& MasterShape;
 // The job the progress window runs: 2, the replacement.
 extern int32_t ReplaceMode;
 

@@ -1,10 +1,11 @@
 #include "tools/GL2ReplaceForm.h"
 
 #include "bridge/IllustratorTLB.h"
+#include "ui/UnitGlobal.h"
 
 #include <exception>
 
-constinit ole::OleVariant MasterShape;
+KESP_UNIT_GLOBAL(ole::OleVariant, MasterShape);
 constinit int32_t ReplaceMode = 0;
 
 bool TakeMasterFromSelection() {
@@ -58,9 +59,11 @@ int32_t ReplaceCollectedByMaster(const TShapeData& data) {
     return replaced;
 }
 
-void GL2ReplaceFormInitialization() {}
+void GL2ReplaceFormInitialization() {
+    UnitGlobalCreate(MasterShapeSlot);
+}
 
 void GL2ReplaceFormFinalization() {
-    MasterShape = ole::OleVariant();
+    UnitGlobalDestroy(MasterShapeSlot);
     ReplaceMode = 0;
 }

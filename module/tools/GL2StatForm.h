@@ -18,8 +18,8 @@ struct TListData {
 };
 
 // The last count, kept until the next one.
-extern std::vector<int32_t> StatStoneIds; // sorted ascending
-extern std::vector<TListData> StatRows;   // one per distinct ID, ascending
+extern std::vector<int32_t>& StatStoneIds; // sorted ascending
+extern std::vector<TListData>& StatRows;   // one per distinct ID, ascending
 extern int32_t StatStoneCount;
 
 // Counts the stones among the items of ShapeData by their tags and groups them into StatRows.

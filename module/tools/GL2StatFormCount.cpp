@@ -3,11 +3,12 @@
 
 #include "bridge/CollectorForm.h"
 #include "catalog/GL2LibClass.h"
+#include "ui/UnitGlobal.h"
 
 #include <algorithm>
 
-constinit std::vector<int32_t> StatStoneIds;
-constinit std::vector<TListData> StatRows;
+KESP_UNIT_GLOBAL(std::vector<int32_t>, StatStoneIds);
+KESP_UNIT_GLOBAL(std::vector<TListData>, StatRows);
 constinit int32_t StatStoneCount = 0;
 
 void CountStatisticsStones(const TProgressProc& progress) {
@@ -51,13 +52,13 @@ double StatTotalPrice(double stonesCost, double laborPerStone, double designPric
 }
 
 void GL2StatFormInitialization() {
-    StatStoneIds.clear();
-    StatRows.clear();
+    UnitGlobalCreate(StatStoneIdsSlot);
+    UnitGlobalCreate(StatRowsSlot);
     StatStoneCount = 0;
 }
 
 void GL2StatFormFinalization() {
-    std::vector<int32_t>().swap(StatStoneIds);
-    std::vector<TListData>().swap(StatRows);
+    UnitGlobalDestroy(StatStoneIdsSlot);
+    UnitGlobalDestroy(StatRowsSlot);
     StatStoneCount = 0;
 }

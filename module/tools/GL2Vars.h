@@ -70,10 +70,10 @@ struct TPreviewList {
     std::vector<TOnePreviewList> List;
 };
 
-extern TFilterStones StoneFilter;
-extern TAllStonesToDraw StonesToDraw;
-extern TListOfStonesToDraw StonesList;
-extern TPreviewList PreviewList;
+extern TFilterStones& StoneFilter;
+extern TAllStonesToDraw& StonesToDraw;
+extern TListOfStonesToDraw& StonesList;
+extern TPreviewList& PreviewList;
 // Set by the main window before the tools whose results go to the preview.
 extern bool PreviewCollect;
 

@@ -1,11 +1,11 @@
 #include "tools/GL2Vars.h"
+#include "ui/UnitGlobal.h"
 
-// Constant-initialised: the module's load runs GL2VarsInitialization from the loader before the C++
-// constructors of this file would have run.
-constinit TFilterStones StoneFilter;
-constinit TAllStonesToDraw StonesToDraw;
-constinit TListOfStonesToDraw StonesList;
-constinit TPreviewList PreviewList;
+// Made by GL2VarsInitialization and ended by GL2VarsFinalization (ui/UnitGlobal.h).
+KESP_UNIT_GLOBAL(TFilterStones, StoneFilter);
+KESP_UNIT_GLOBAL(TAllStonesToDraw, StonesToDraw);
+KESP_UNIT_GLOBAL(TListOfStonesToDraw, StonesList);
+KESP_UNIT_GLOBAL(TPreviewList, PreviewList);
 constinit bool PreviewCollect = false;
 
 namespace {
@@ -59,14 +59,18 @@ void ClearPreviewList() {
 }
 
 void GL2VarsInitialization() {
-    StoneFilter = TFilterStones();
-    StonesToDraw = TAllStonesToDraw();
-    StonesList = TListOfStonesToDraw();
-    PreviewList = TPreviewList();
+    UnitGlobalCreate(StoneFilterSlot);
+    UnitGlobalCreate(StonesToDrawSlot);
+    UnitGlobalCreate(StonesListSlot);
+    UnitGlobalCreate(PreviewListSlot);
     PreviewCollect = false;
 }
 
 void GL2VarsFinalization() {
-    // Fresh values release the arrays and the automation references the outlines may hold.
-    GL2VarsInitialization();
+    // Ending the values releases the arrays and the automation references the outlines may hold.
+    UnitGlobalDestroy(StoneFilterSlot);
+    UnitGlobalDestroy(StonesToDrawSlot);
+    UnitGlobalDestroy(StonesListSlot);
+    UnitGlobalDestroy(PreviewListSlot);
+    PreviewCollect = false;
 }

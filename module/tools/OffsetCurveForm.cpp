@@ -5,6 +5,7 @@
 #include "tools/OffsetCurveFormViewer.h"
 #include "tools/OffsetCurveMaker.h"
 #include "ui/FormControls.h"
+#include "ui/UnitGlobal.h"
 #include "vcl/WinApi.h"
 #include "win/Windows.h"
 
@@ -17,8 +18,8 @@ using rtl::UnicodeString;
 using namespace vcl;
 
 constinit TOffsetCurveFm* OffsetCurveFm = nullptr;
-constinit TOneShapeData ViewerShape;
-constinit TOneShapeData ViewerResult;
+KESP_UNIT_GLOBAL(TOneShapeData, ViewerShape);
+KESP_UNIT_GLOBAL(TOneShapeData, ViewerResult);
 constinit double ViewScale = 1.0;
 constinit int32_t ViewOffsetX = 0, ViewOffsetY = 0;
 constinit double ViewMinX = 0, ViewMinY = 0;
@@ -29,7 +30,7 @@ constinit bool Dragging = false;
 namespace {
 
 // Every viewer window made since the load: calls never reuse one, the unload frees them all.
-constinit std::vector<TOffsetCurveFm*> ViewerWindows;
+KESP_UNIT_GLOBAL(std::vector<TOffsetCurveFm*>, ViewerWindows);
 
 // Pixel coordinates far outside the picture are held at the edge of the integer range.
 int32_t Pixel(int64_t value) {
@@ -235,6 +236,9 @@ void ShowOffsetViewer(const TOneShapeData& shape) {
 }
 
 void OffsetCurveFormInitialization() {
+    UnitGlobalCreate(ViewerShapeSlot);
+    UnitGlobalCreate(ViewerResultSlot);
+    UnitGlobalCreate(ViewerWindowsSlot);
     Dragging = false;
     OffsetViewerProc = ShowOffsetViewer;
 }
@@ -244,7 +248,8 @@ void OffsetCurveFormFinalization() {
     std::vector<TOffsetCurveFm*> windows;
     windows.swap(ViewerWindows);
     for (TOffsetCurveFm* form : windows) delete form;
+    UnitGlobalDestroy(ViewerWindowsSlot);
     OffsetCurveFm = nullptr;
-    ViewerShape = TOneShapeData();
-    ViewerResult = TOneShapeData();
+    UnitGlobalDestroy(ViewerShapeSlot);
+    UnitGlobalDestroy(ViewerResultSlot);
 }

@@ -50,8 +50,8 @@ constexpr int32_t ViewerMargin = 80;
 
 // The window of the last viewer call; earlier ones stay hidden until the module unloads.
 extern TOffsetCurveFm* OffsetCurveFm;
-extern TOneShapeData ViewerShape;
-extern TOneShapeData ViewerResult;
+extern TOneShapeData& ViewerShape;
+extern TOneShapeData& ViewerResult;
 // Document to picture: pixels per millimetre, the shift in pixels and the drawing's lower left.
 extern double ViewScale;
 extern int32_t ViewOffsetX, ViewOffsetY;

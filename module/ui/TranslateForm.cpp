@@ -1,6 +1,7 @@
 #include "ui/TranslateForm.h"
 
 #include "rtl/SysUtils.h"
+#include "ui/UnitGlobal.h"
 #include "vcl/CheckLst.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/Menus.h"
@@ -8,11 +9,11 @@
 
 using rtl::UnicodeString;
 
-std::vector<UnicodeString> Errors;
-std::vector<UnicodeString> ButtonCaptions;
-std::vector<UnicodeString> UnitCaptions;
-std::vector<UnicodeString> FunctionCaptions;
-std::vector<std::vector<UnicodeString>> ProgressCaptions;
+KESP_UNIT_GLOBAL(std::vector<UnicodeString>, Errors);
+KESP_UNIT_GLOBAL(std::vector<UnicodeString>, ButtonCaptions);
+KESP_UNIT_GLOBAL(std::vector<UnicodeString>, UnitCaptions);
+KESP_UNIT_GLOBAL(std::vector<UnicodeString>, FunctionCaptions);
+KESP_UNIT_GLOBAL(std::vector<std::vector<UnicodeString>>, ProgressCaptions);
 
 const char16_t* const LangFileName = u"c:\\kesp\\ini\\LangAI.ini";
 const char16_t* const HintFileName = u"c:\\kesp\\ini\\HintAI.ini";
@@ -264,13 +265,18 @@ void TranslateFormTexts(vcl::TForm* form) {
 }
 
 void TranslateFormInitialization() {
+    UnitGlobalCreate(ErrorsSlot);
+    UnitGlobalCreate(ButtonCaptionsSlot);
+    UnitGlobalCreate(UnitCaptionsSlot);
+    UnitGlobalCreate(FunctionCaptionsSlot);
+    UnitGlobalCreate(ProgressCaptionsSlot);
     LoadMessageTable();
 }
 
 void TranslateFormFinalization() {
-    Errors = {};
-    ButtonCaptions = {};
-    UnitCaptions = {};
-    FunctionCaptions = {};
-    ProgressCaptions = {};
+    UnitGlobalDestroy(ErrorsSlot);
+    UnitGlobalDestroy(ButtonCaptionsSlot);
+    UnitGlobalDestroy(UnitCaptionsSlot);
+    UnitGlobalDestroy(FunctionCaptionsSlot);
+    UnitGlobalDestroy(ProgressCaptionsSlot);
 }

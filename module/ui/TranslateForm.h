@@ -7,12 +7,12 @@
 
 #include <vector>
 
-extern std::vector<rtl::UnicodeString> Errors;           // 0..100, section "Errors"
-extern std::vector<rtl::UnicodeString> ButtonCaptions;   // 0..10, section "ButtonCapAItions"
-extern std::vector<rtl::UnicodeString> UnitCaptions;     // 0..10, section "Units"
-extern std::vector<rtl::UnicodeString> FunctionCaptions; // 0..50, section "Functions"
+extern std::vector<rtl::UnicodeString>& Errors;           // 0..100, section "Errors"
+extern std::vector<rtl::UnicodeString>& ButtonCaptions;   // 0..10, section "ButtonCapAItions"
+extern std::vector<rtl::UnicodeString>& UnitCaptions;     // 0..10, section "Units"
+extern std::vector<rtl::UnicodeString>& FunctionCaptions; // 0..50, section "Functions"
 // 47 groups, each read from section "ProgressCaptions" + group number.
-extern std::vector<std::vector<rtl::UnicodeString>> ProgressCaptions;
+extern std::vector<std::vector<rtl::UnicodeString>>& ProgressCaptions;
 
 extern const char16_t* const LangFileName; // "c:\kesp\ini\LangAI.ini"
 extern const char16_t* const HintFileName; // "c:\kesp\ini\HintAI.ini"

@@ -44,7 +44,7 @@ constexpr TColor clWindow = static_cast<TColor>(0xFF000005);
 constexpr TColor clWindowText = static_cast<TColor>(0xFF000008);
 constexpr TColor clHighlight = static_cast<TColor>(0xFF00000D);
 
-inline TColor RGBColor(int r, int g, int b) {
+constexpr TColor RGBColor(int r, int g, int b) {
     return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16);
 }
 inline int GetRValue(TColor c) {

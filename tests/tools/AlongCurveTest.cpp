@@ -31,7 +31,7 @@ protected:
     }
     void TearDown() override {
         GL2FLineFormFinalization();
-        ShapeData = TShapeData();
+        CollectorFormInitialization();
         ToolTest::TearDown();
     }
     void Run() {

@@ -207,7 +207,8 @@ TEST(AlignPlan, BetweenNodesWithoutTwoAnchorsMovesNothingButTakesTheStones) {
 
 class AlignCapture : public testing::Test {
 protected:
-    void TearDown() override { ShapeData = TShapeData(); }
+    void SetUp() override { CollectorFormInitialization(); }
+    void TearDown() override { CollectorFormFinalization(); }
 };
 
 TEST_F(AlignCapture, TheFirstSubpathThatCapturesTakesTheStone) {

@@ -35,7 +35,7 @@ protected:
     }
     void TearDown() override {
         GL2FFillFormFinalization();
-        ShapeData = TShapeData();
+        CollectorFormInitialization();
         ToolTest::TearDown();
     }
     // Runs a method as the window does: on a cleared result.

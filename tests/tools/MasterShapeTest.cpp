@@ -21,6 +21,7 @@ protected:
     void SetUp() override {
         ToolTest::SetUp();
         IllustratorTLBInitialization();
+        GL2ReplaceFormInitialization();
         App = std::make_shared<illustrator::TApplication>();
         Server = std::make_unique<illustrator::TAutomationServer>(App);
         Doc = App->NewDocument(1, 600, 400);

@@ -31,7 +31,7 @@ protected:
         StonesLib->SortCatalog();
     }
     void TearDown() override {
-        ShapeData = TShapeData();
+        CollectorFormInitialization();
         ToolTest::TearDown();
     }
     void AddCatalogStone(int32_t id, int32_t color, int32_t size, double price) {
@@ -95,7 +95,7 @@ TEST_F(TagCatalog, EachModeSelectsByItsOwnRule) {
 }
 
 void Collect(const Names& names) {
-    ShapeData = TShapeData();
+    CollectorFormInitialization();
     for (const auto& n : names) {
         TOneShapeData item;
         item.Name = n;

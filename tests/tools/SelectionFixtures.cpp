@@ -37,7 +37,7 @@ TOneShapeData PathItem(std::vector<TSbpData> paths) {
 }
 
 void SelectItems(std::vector<TOneShapeData> items) {
-    ShapeData = TShapeData();
+    CollectorFormInitialization();
     ShapeData.Shape = std::move(items);
     ShapeData.count = static_cast<int32_t>(ShapeData.Shape.size());
     FlattenShapes(5, 0.001);

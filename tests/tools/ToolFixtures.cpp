@@ -63,12 +63,12 @@ TOneShapeData FlattenedPath(std::vector<TBezierNodeData> points, bool closed) {
     if (closed) points.push_back(points.front());
     s.Bezier = std::move(points);
     s.BezierCount = static_cast<int32_t>(s.Bezier.size());
-    ShapeData = TShapeData();
+    CollectorFormInitialization(); // a fresh ShapeData, as the module's load makes it
     ShapeData.Shape.push_back(Item({s}));
     ShapeData.count = 1;
     FlattenShapes(5, 0.001);
     TOneShapeData item = ShapeData.Shape[0];
-    ShapeData = TShapeData();
+    CollectorFormInitialization();
     return item;
 }
 
@@ -100,6 +100,8 @@ void FreeTestCatalog() {
 }
 
 void ToolTest::SetUp() {
+    // The units whose state the tools use, made as the module's load makes them.
+    CollectorFormInitialization();
     GL2VarsInitialization();
     MakeTestCatalog();
     rtl::RandSeed = 20240607;
@@ -108,6 +110,7 @@ void ToolTest::SetUp() {
 void ToolTest::TearDown() {
     FreeTestCatalog();
     GL2VarsFinalization();
+    CollectorFormFinalization();
 }
 
 int32_t AddCatalogStone(int32_t id, double d, int32_t color, double price, int32_t seriesID) {

@@ -5,6 +5,13 @@
 #include "win/ElfImage.h"
 #include "win/Windows.h"
 
+#include <cxxabi.h>
+#include <link.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
 namespace {
 
 using namespace wintest;
@@ -55,6 +62,67 @@ TEST(Module, ExportsExactlyItsEntry) {
     std::vector<std::string> exported;
     for (const win::ElfImage::Symbol& s : image.ExportedSymbols()) exported.push_back(s.Name);
     EXPECT_EQ(exported, std::vector<std::string>{"Kesp_Glintor"});
+}
+
+// The file's own symbol table (not the dynamic one): every function by address, and every name.
+struct TSymbolTable {
+    std::map<ElfW(Addr), std::string> Functions;
+    std::vector<std::string> Names;
+};
+TSymbolTable ReadSymbolTable(const win::ElfImage& image) {
+    TSymbolTable table;
+    const auto symtab = image.Section(".symtab");
+    const auto strtab = image.Section(".strtab");
+    if (!symtab || !strtab) return table;
+    for (std::size_t at = 0; at + sizeof(ElfW(Sym)) <= symtab->size(); at += sizeof(ElfW(Sym))) {
+        ElfW(Sym) sym;
+        std::memcpy(&sym, symtab->data() + at, sizeof sym);
+        if (sym.st_name >= strtab->size()) continue;
+        const char* text = reinterpret_cast<const char*>(strtab->data()) + sym.st_name;
+        const std::string name(text, strnlen(text, strtab->size() - sym.st_name));
+        table.Names.push_back(name);
+        if (ELF64_ST_TYPE(sym.st_info) == STT_FUNC && sym.st_value != 0) table.Functions[sym.st_value] = name;
+    }
+    return table;
+}
+
+// The functions the loader runs when it maps the file, from its .init_array, by their plain names;
+// the C runtime's frame_dummy, which every library has, is left out.
+std::vector<std::string> LoadTimeFunctions(const win::ElfImage& image, const TSymbolTable& symbols) {
+    std::vector<std::string> result;
+    const auto initArray = image.Section(".init_array");
+    if (!initArray) return result;
+    for (std::size_t at = 0; at + sizeof(ElfW(Addr)) <= initArray->size(); at += sizeof(ElfW(Addr))) {
+        ElfW(Addr) address = 0;
+        std::memcpy(&address, initArray->data() + at, sizeof address);
+        const auto found = symbols.Functions.find(address);
+        std::string name = found == symbols.Functions.end() ? "?" : found->second;
+        if (name == "frame_dummy") continue;
+        int status = 0;
+        if (char* plain = abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status)) {
+            name = plain;
+            std::free(plain);
+        }
+        result.push_back(name);
+    }
+    return result;
+}
+
+// The module's globals are all constant-initialised: the only code the loader runs at load is the
+// main file's, which runs every unit's initialisation in its fixed order. Any C++ constructor or
+// exit-time destructor of a global would add an initialiser of its file here.
+TEST(Module, RunsOnlyItsMainFileAtLoad) {
+    win::ElfImage image(kesptest::StageRoot() + "/KespAICS6_Glintor.dll");
+    ASSERT_TRUE(image.Valid());
+    const TSymbolTable symbols = ReadSymbolTable(image);
+    ASSERT_FALSE(symbols.Functions.empty()) << "the library has no symbol table";
+    EXPECT_EQ(LoadTimeFunctions(image, symbols),
+              std::vector<std::string>{"(anonymous namespace)::ModuleAttach()"});
+    // The compiler names the initialiser of a file's globals after the file.
+    std::vector<std::string> fileInitialisers;
+    for (const std::string& name : symbols.Names)
+        if (name.rfind("_GLOBAL__sub_I", 0) == 0) fileInitialisers.push_back(name);
+    EXPECT_EQ(fileInitialisers, std::vector<std::string>{});
 }
 
 } // namespace
