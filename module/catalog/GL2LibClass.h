@@ -92,6 +92,8 @@ inline constexpr char16_t GL2SizesCatFile[] = u"c:\\kesp\\ini\\Glintor\\Sizes.ca
 inline constexpr char16_t GL2ColorsCatFile[] = u"c:\\kesp\\ini\\Glintor\\Colors.cat";
 inline constexpr char16_t GL2StonesCatFile[] = u"c:\\kesp\\ini\\Glintor\\Stones.cat";
 inline constexpr char16_t GL2StonesBakFile[] = u"c:\\kesp\\ini\\Glintor\\Stones.bak";
+// The picture folder, as every reader of a colour's JPGName puts it in front of the stored name.
+inline constexpr char16_t GL2PictureFolder[] = u"c:\\kesp\\ini\\Glintor\\img\\";
 
 // IDs only ever grow by one per item added, so an ID above this comes from a damaged file. The
 // order arrays (and the windows' row arrays) are sized by the highest ID, so such an ID is not

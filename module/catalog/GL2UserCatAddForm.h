@@ -106,8 +106,6 @@ void EditColorDialog(int32_t colorIndex);
 
 // --- colour pictures ------------------------------------------------------------------------------
 
-// The picture folder, as every reader of JPGName puts it in front of the stored name.
-inline constexpr char16_t GL2PictureFolder[] = u"c:\\kesp\\ini\\Glintor\\img\\";
 // Whether a name below the picture folder stays inside it: no drive, no ":" and no "." or ".."
 // level. A leading "\" (as picked names have) is allowed only when `leadingDelimiter` is set.
 bool StaysInPictureFolder(const rtl::UnicodeString& name, bool leadingDelimiter);

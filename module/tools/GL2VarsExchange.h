@@ -11,7 +11,6 @@
 #include <functional>
 #include <string>
 
-inline constexpr char16_t GL2PictureFolder[] = u"c:\\kesp\\ini\\Glintor\\img\\";
 inline constexpr char16_t GL2TempFolder[] = u"c:\\kesp\\temp\\";
 inline constexpr char16_t GL2TempPicture[] = u"c:\\kesp\\temp\\temp.jpg";
 
