@@ -352,7 +352,8 @@ void TGL2UserCatFm::FSizesClick(TObject*) {
     for (int32_t i = 0; i < FColors->Items()->Count(); ++i)
         if (FColors->RowSelected(i))
             colors.emplace_back(rtl::StrToIntDef(FColors->Items()->Item(i)->SubItems[0], -1), i);
-    StoneRows.assign(static_cast<std::size_t>(std::max(0, StonesLib->StonesListMaxID()) + 1), TLI());
+    // One row per listed stone: the highest stone ID says nothing about how many there are.
+    StoneRows.clear();
     std::size_t n = 0;
     for (int32_t i = 0; i < StonesLib->StonesCount(); ++i) {
         const TOneStone stone = StonesLib->GetStone(i);
@@ -360,9 +361,8 @@ void TGL2UserCatFm::FSizesClick(TObject*) {
         auto color = std::find_if(colors.begin(), colors.end(),
                                   [&](const auto& c) { return c.first == stone.ColorsID; });
         if (color == colors.end()) continue;
-        // Stone IDs need not be unique in a damaged catalog, so the rows may outnumber MaxID + 1.
-        if (n == StoneRows.size()) StoneRows.emplace_back();
-        TLI& row = StoneRows[n++];
+        TLI& row = StoneRows.emplace_back();
+        ++n;
         row.Caption = stone.Name;
         row.SubItem2 = rtl::IntToStr(stone.ID);
         row.ImageID = color->second;
@@ -391,7 +391,16 @@ void TGL2UserCatFm::FListChange(TObject*, TListItem*, TItemChange) {
     CurrentStoneID = SelStonesIDs.front();
     if (!StonesLib->IsStoneExistsByStoneID(CurrentStoneID)) return;
     const TOneStone stone = StonesLib->GetStonebyID(CurrentStoneID);
-    IPrice->SetValue(stone.Price);
+    ShowingStone = true;
+    try {
+        IPrice->SetValue(stone.Price);
+    } catch (...) {
+        ShowingStone = false;
+        throw;
+    }
+    ShowingStone = false;
+    ShownPriceText = IPrice->Text();
+    PriceEntered = false;
     IMemo->SetText(Wide(stone.Memo));
     IShowInCatalog->SetChecked(stone.ShowInCatalog);
     for (int32_t i = 0; i < StonesLib->ColorsCount(); ++i) {
@@ -424,6 +433,12 @@ template <class Change> void ChangeCurrentStone(TListView* list, Change&& change
 } // namespace
 
 void TGL2UserCatFm::IPriceChange(TObject*) {
+    // A price outside the field's range is shown held to it, and a finer one snapped to the shown
+    // decimals when the field loses the focus: neither is the user's, so the stone keeps its own
+    // until the text is changed.
+    if (ShowingStone) return;
+    if (!PriceEntered && IPrice->Text() == ShownPriceText) return;
+    PriceEntered = true;
     ChangeCurrentStone(FList, [this](TOneStone& s) { s.Price = IPrice->Value(); });
 }
 

@@ -109,6 +109,13 @@ private:
     void SelectRowAfterChange(vcl::TListView* list, int32_t row);
     void RemoveSizesOrColors(bool sizes);
     void SetSelectedStonesInCatalog(bool show);
+
+    // Showing a stone writes its price into IPrice, which holds it to the field's range; only a
+    // price the user enters may reach the stone. Set while a stone is being shown.
+    bool ShowingStone = false;
+    // The price text as the stone was shown, and whether the user has changed it since.
+    rtl::UnicodeString ShownPriceText;
+    bool PriceEntered = false;
 };
 
 // The open catalog editor.

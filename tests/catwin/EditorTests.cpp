@@ -2,6 +2,7 @@
 // hangs on them, stone creation, stone properties, and what Close, Esc and the close box keep.
 #include "CatwinTestSupport.h"
 
+#include "common/CatalogFixtures.h"
 #include "common/TestRoot.h"
 #include "rtl/SysUtils.h"
 #include "ui/KespDialogs.h"
@@ -9,8 +10,10 @@
 #include "vcl/Vcl.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <filesystem>
 
 using namespace vcl;
@@ -93,7 +96,7 @@ TEST_F(EditorTest, ChoosingASeriesListsItsSizesColoursAndStonesAllSelected) {
         EXPECT_EQ(rose->Caption, u"Rose, P5, Pearl");
         EXPECT_EQ(rose->SubItems[0], u"");
         EXPECT_EQ(rose->ImageIndex, 1);
-        EXPECT_EQ(e->StoneRows.size(), static_cast<std::size_t>(StonesLib->StonesListMaxID() + 1));
+        EXPECT_EQ(e->StoneRows.size(), 2u); // one row per listed stone
 
         // A click on one size lists its stones; a size list without selection lists none.
         ClickRow(e->FSizes, 0);
@@ -115,6 +118,86 @@ TEST_F(EditorTest, ChoosingASeriesListsItsSizesColoursAndStonesAllSelected) {
         EXPECT_EQ(e->FList->Items()->Count(), FactoryStones);
         PressButton(e, "Close");
     });
+}
+
+// The stone rows follow the stones listed, not the highest stone ID: a damaged ID far above the
+// others costs one row like any other.
+TEST_F(EditorTest, StoneRowsAreAsManyAsTheStonesListed) {
+    constexpr int32_t FarID = 100000;
+    StonesLib->AddStone(cattest::Stone(FarID, PearlID, RoseID, P3ID, 2));
+    StonesLib->SortCatalog();
+    const struct {
+        std::vector<int32_t> sizeRows, colorRows; // selected by clicks; the series shows all
+        std::vector<int32_t> stones;
+    } cases[] = {
+        {{0, 1}, {0, 1}, {129, 130, FarID}},
+        {{0}, {1}, {FarID}},
+        {{1}, {0}, {}},
+    };
+    RunEditor([&](TGL2UserCatFm* e) {
+        ClickRow(e->FSeries, SeriesRow(e, PearlID));
+        for (const auto& c : cases) {
+            ClickRows(e->FSizes, c.sizeRows);
+            ClickRows(e->FColors, c.colorRows);
+            EXPECT_EQ(StoneIDs(e), c.stones);
+            EXPECT_EQ(e->StoneRows.size(), c.stones.size());
+        }
+        ClickRow(e->FSeries, SeriesRow(e, 1));
+        EXPECT_EQ(e->StoneRows.size(), static_cast<std::size_t>(FactoryStones));
+        PressButton(e, "Close");
+    });
+}
+
+// Prices outside the price field's range come in through price lists, exchange files and older
+// user files, and finer ones than its three decimals too. Looking at such a stone, and passing
+// through its price field, leaves its price alone; only a price typed in reaches it.
+TEST_F(EditorTest, ShowingAStoneNeverChangesItsPrice) {
+    const struct {
+        int32_t id;
+        double price;
+    } prices[] = {{129, 1500}, {130, -2.5}, {1, 2500.75}, {2, 12.3456}, {3, -0.0001}, {4, 1000.0004}};
+    for (const auto& p : prices) {
+        TOneStone stone = StonesLib->GetStonebyID(p.id);
+        stone.Price = p.price;
+        StonesLib->SetStonebyID(p.id, stone);
+    }
+    StonesLib->SaveToFile();
+    const std::string before = kesptest::ReadNativeFile(CatalogFile("Stones.cat"));
+    RunEditor([&](TGL2UserCatFm* e) {
+        for (const auto& p : prices) {
+            ClickRow(e->FSeries, SeriesRow(e, StonesLib->GetStonebyID(p.id).SeriesID));
+            const std::vector<int32_t> ids = StoneIDs(e);
+            const auto row = std::find(ids.begin(), ids.end(), p.id);
+            ASSERT_NE(row, ids.end()) << p.id;
+            ClickRow(e->FList, static_cast<int32_t>(row - ids.begin()));
+            ASSERT_TRUE(e->IPrice->Enabled()) << p.id;
+            e->IPrice->SetFocus();
+            Settle();
+            e->IMemo->SetFocus();
+            Settle();
+            EXPECT_EQ(StonesLib->GetStonebyID(p.id).Price, p.price) << p.id;
+        }
+        PressButton(e, "Close");
+    });
+    EXPECT_EQ(kesptest::ReadNativeFile(CatalogFile("Stones.cat")), before);
+
+    // Typed prices are stored, held to the field's range.
+    const struct {
+        const char* keys;
+        double price;
+    } typed[] = {{"7.25", 7.25}, {"2500", 1000}, {"1500", 1000}, {"0.0004", 0}};
+    for (const auto& t : typed)
+        RunEditor([&](TGL2UserCatFm* e) {
+            ClickRow(e->FSeries, SeriesRow(e, PearlID));
+            ClickRow(e->FList, 0);
+            e->IPrice->SetFocus();
+            e->IPrice->QtEdit()->selectAll();
+            for (const char* k = t.keys; *k; ++k) QTest::keyClick(e->IPrice->QtEdit(), *k);
+            e->IMemo->SetFocus();
+            Settle();
+            EXPECT_EQ(StonesLib->GetStonebyID(129).Price, t.price) << t.keys;
+            PressButton(e, "Close");
+        });
 }
 
 TEST_F(EditorTest, MainSeriesRefusesEveryChangeButStoneProperties) {
