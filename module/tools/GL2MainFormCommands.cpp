@@ -368,12 +368,12 @@ void TGL2MainFm::ToolButton_CatalogClick(TObject*) {
     DeleteTempPictures();
     if (!GL2MainTools.ShowCatalogEditor) return;
     GL2MainTools.ShowCatalogEditor();
-    const int32_t series = FSeries->ItemIndex(), colors = FColors->ItemIndex(), sizes = FSizes->ItemIndex();
+    // The boxes keep their choices by their texts: the editor may have removed or added entries
+    // before them, and an index would then name another series, size or colour.
     FillFilterBoxes();
     BuildColorSwatches();
-    FSeries->SetItemIndex(series);
-    FColors->SetItemIndex(colors);
-    FSizes->SetItemIndex(sizes);
+    // Favourites the editor removed from the catalog must not stay choosable.
+    FillFavoriteRows();
     if (FList->Items()->Count() > 0) FList->SetItemIndex(0);
     Show();
     FSeriesChange(FSeries);

@@ -7,6 +7,7 @@
 #include "rtl/SysUtils.h"
 #include "tools/GL2MainFormTools.h"
 #include "tools/GL2Vars.h"
+#include "tools/ModuleUnits.h"
 #include "ui/TranslateForm.h"
 
 #include <QFileDialog>
@@ -297,6 +298,150 @@ TEST_F(Commands, CatalogEditorClearsTempPicturesAndRefillsAfterwards) {
     EXPECT_EQ(RowIDs(f->FList), (std::vector<int32_t>{RedBig, BlueBig, 107}));
     EXPECT_EQ(f->ImageList4->Count(), StonesLib->ColorsCount());
     EXPECT_TRUE(f->Visible());
+}
+
+namespace {
+
+// What the stand-in catalog editor changes in StonesLib while it is open.
+std::function<void()> gEditorChange;
+
+int32_t EditCatalog() {
+    if (gEditorChange) gEditorChange();
+    return 1;
+}
+
+// Removes the catalog items of this kind and ID (and, for series, sizes and colours, the stones
+// that hang on them), then sorts the catalog.
+enum class TItem { Series, Size, Color, Stone };
+void RemoveFromCatalog(TItem kind, int32_t id) {
+    TGlintorLib& lib = *StonesLib;
+    for (int32_t i = lib.StonesCount() - 1; i >= 0; --i) {
+        const TOneStone s = lib.GetStone(i);
+        const int32_t of = kind == TItem::Series  ? s.SeriesID
+                           : kind == TItem::Size  ? s.SizesID
+                           : kind == TItem::Color ? s.ColorsID
+                                                  : s.ID;
+        if (of == id) lib.RemoveStone(i);
+    }
+    if (kind == TItem::Series)
+        for (int32_t i = lib.SeriesCount() - 1; i >= 0; --i)
+            if (lib.GetSeries(i).ID == id) lib.RemoveSeries(i);
+    if (kind == TItem::Size)
+        for (int32_t i = lib.SizesCount() - 1; i >= 0; --i)
+            if (lib.GetSize(i).ID == id) lib.RemoveSize(i);
+    if (kind == TItem::Color)
+        for (int32_t i = lib.ColorsCount() - 1; i >= 0; --i)
+            if (lib.GetColor(i).ID == id) lib.RemoveColor(i);
+    lib.SortCatalog();
+}
+
+} // namespace
+
+// The boxes keep their choices by their texts after the editor, whatever it removed before them;
+// a choice whose text is gone falls back to the first series or to "All", as on opening.
+TEST_F(Commands, TheCatalogEditorKeepsTheChoicesByTheirTexts) {
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        std::u16string series, size, color;
+        std::vector<int32_t> rows;
+    } cases[] = {
+        {"nothing", [] {}, u"Second", u"Small , 2", u"Blue", {BlueSmall}},
+        {"the first series",
+         [] { RemoveFromCatalog(TItem::Series, 1); },
+         u"Second",
+         u"Small , 2",
+         u"Blue",
+         {BlueSmall}},
+        {"a size and a colour before the chosen ones",
+         [] {
+             RemoveFromCatalog(TItem::Size, 10);
+             RemoveFromCatalog(TItem::Color, 20);
+         },
+         u"Second",
+         u"Small , 2",
+         u"Blue",
+         {BlueSmall}},
+        {"the chosen colour",
+         [] { RemoveFromCatalog(TItem::Color, 21); },
+         u"Second",
+         u"Small , 2",
+         u"All",
+         {RedSmall}},
+        {"the chosen series", [] { RemoveFromCatalog(TItem::Series, 2); }, u"Main", u"All", u"All", {-1}},
+    };
+    // {-1}: every stone of the main series that the catalog shows.
+    const auto mainSeriesStones = [] {
+        std::vector<int32_t> ids;
+        for (int32_t i = 0; i < StonesLib->StonesCount(); ++i)
+            if (const TOneStone s = StonesLib->GetStone(i); s.SeriesID == 1 && s.ShowInCatalog)
+                ids.push_back(s.ID);
+        return ids;
+    };
+    GL2MainTools.ShowCatalogEditor = EditCatalog;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ModuleUnits::FinalizeModule();
+        ModuleUnits::InitializeModule();
+        AddSecondSeries();
+        GL2MainTools.ShowCatalogEditor = EditCatalog;
+        gEditorChange = c.change;
+        TGL2MainFm* f = Open();
+        PickSeries(u"Second");
+        f->FSizes->SetItemIndex(2); // "Small , 2"
+        f->FSizes->Change();
+        f->FColors->SetItemIndex(2); // "Blue"
+        f->FColors->Change();
+        ASSERT_EQ(RowIDs(f->FList), (std::vector<int32_t>{BlueSmall}));
+        f->ToolButton_Catalog->Click();
+        EXPECT_EQ(f->FSeries->Text(), c.series);
+        EXPECT_EQ(f->FSizes->Text(), c.size);
+        EXPECT_EQ(f->FColors->Items()->Strings(f->FColors->ItemIndex()), c.color);
+        EXPECT_EQ(RowIDs(f->FList), c.rows == std::vector<int32_t>{-1} ? mainSeriesStones() : c.rows);
+        CloseWindow();
+    }
+    gEditorChange = nullptr;
+}
+
+// Favourites that the editor removed from the catalog leave the favourites list, so no tool gets
+// a stone that is no longer there.
+TEST_F(Commands, TheCatalogEditorRebuildsTheFavourites) {
+    const struct {
+        std::vector<int32_t> removed, favourites;
+    } cases[] = {
+        {{}, {RedBig, BlueSmall, HiddenStone}},
+        {{RedBig}, {BlueSmall, HiddenStone}},
+        {{BlueSmall, HiddenStone}, {RedBig}},
+        {{RedBig, BlueSmall, HiddenStone}, {}},
+    };
+    static std::vector<int32_t> removed;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.removed.size() << " removed");
+        ModuleUnits::FinalizeModule();
+        ModuleUnits::InitializeModule();
+        AddSecondSeries();
+        WriteKespFile("ini/Glintor/Favorite.cat", FavoriteBytes({RedBig, BlueSmall, HiddenStone}));
+        removed = c.removed;
+        gEditorChange = [] {
+            for (int32_t id : removed) RemoveFromCatalog(TItem::Stone, id);
+        };
+        GL2MainTools.ShowCatalogEditor = EditCatalog;
+        TGL2MainFm* f = Open();
+        ASSERT_EQ(RowIDs(f->FavList), (std::vector<int32_t>{RedBig, BlueSmall, HiddenStone}));
+        f->PageControl3->SetActivePage(f->TabFavoriteStones);
+        SelectRows(f->FavList, {0, 1, 2});
+        f->ToolButton_Catalog->Click();
+        EXPECT_EQ(RowIDs(f->FavList), c.favourites);
+        f->FavList->SelectAll();
+        f->ReadStoneFilter();
+        ASSERT_EQ(StoneFilter.Count, static_cast<int32_t>(c.favourites.size()));
+        for (const TFilterOneStone& s : StoneFilter.Stone) {
+            EXPECT_TRUE(StonesLib->IsStoneExistsByStoneID(s.ID)) << s.ID;
+            EXPECT_GT(s.D, 0) << s.ID;
+        }
+        CloseWindow();
+    }
+    gEditorChange = nullptr;
 }
 
 TEST_F(Commands, OnlineHelpTakesOnlyWebAddressesFromTheSettings) {
