@@ -14,6 +14,9 @@ constexpr double Pi = 3.141592653589793;
 // angle between two polyline legs (degrees).
 constexpr double SharpHandleAngle = 0.3;
 constexpr double SharpLegAngle = 135;
+// A run's length and the sums of stones and gaps along it round differently; a stone that ends
+// the run within this distance (mm) of its end still fits.
+constexpr double RunEndTolerance = 1e-9;
 
 double Sqr(double v) {
     return v * v;
@@ -269,10 +272,10 @@ TAllStonesToDraw LayStonesAlongPath(const TOneShapeData& shape, int32_t subpathI
             std::fill(uses.begin(), uses.end(), 0);
             int32_t n = 0;
             double pos = start;
-            while (end >= pos) {
+            while (pos <= end + RunEndTolerance) {
                 if (n >= 1) {
                     pos += R(i);
-                    if (pos > end) break;
+                    if (pos > end + RunEndTolerance) break;
                 }
                 ++uses[i];
                 ++n;

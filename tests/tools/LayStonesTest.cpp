@@ -125,6 +125,52 @@ TEST_F(LayStones, RowOfWholeStepsEndsOnItsLastPoint) {
     }
 }
 
+// Lattice rows: staircases whose legs are whole numbers of steps (one stone and one gap) long, for
+// every stone of 1 to 3.2 mm and every spacing of 0.1 to 2.5 mm in tenths. The sums along the row
+// and along the run round differently, by far less than anything visible; every such row keeps one
+// stone per step plus the one on its end, spaced a step apart.
+TEST_F(LayStones, LatticeRowsOfWholeStepsKeepEveryStone) {
+    const struct {
+        int32_t across, up, on; // the legs, in steps
+    } legs[] = {{2, 3, 4}, {5, 1, 1}, {1, 7, 3}};
+    int32_t rows = 0, lost = 0;
+    for (int32_t tenthsD = 10; tenthsD <= 32; ++tenthsD) {
+        const double d = tenthsD / 10.0;
+        ChooseStones({AddStone(d, 0x00FF00)});
+        for (int32_t tenthsS = 1; tenthsS <= 25; ++tenthsS) {
+            const double spacing = tenthsS / 10.0, step = d + spacing;
+            for (const auto& l : legs)
+                for (bool sharp : {false, true}) {
+                    const double x1 = l.across * step, y1 = l.up * step, x2 = (l.across + l.on) * step;
+                    TRow row;
+                    row.Spacing = spacing;
+                    row.Sharp = sharp; // each corner starts a run of its own
+                    const TAllStonesToDraw r =
+                        Lay(Item({Polyline({{0, 0}, {x1, 0}, {x1, y1}, {x2, y1}}, false)}), row);
+                    const int32_t steps = l.across + l.up + l.on;
+                    ++rows;
+                    if (r.count != steps + 1) {
+                        ++lost;
+                        ADD_FAILURE() << "diameter " << d << ", spacing " << spacing << ", legs " << l.across
+                                      << " " << l.up << " " << l.on << (sharp ? ", sharp" : "") << ": "
+                                      << r.count << " stones for " << steps << " steps";
+                        continue;
+                    }
+                    // Along the staircase: k steps from the start.
+                    for (int32_t k = 0; k < r.count; ++k) {
+                        const double along = k * step;
+                        const double x = along <= x1 ? along : along <= x1 + y1 ? x1 : along - y1;
+                        const double y = along <= x1 ? 0 : along <= x1 + y1 ? along - x1 : y1;
+                        EXPECT_NEAR(r.Stone[k].x, x, 1e-9) << d << " " << spacing << " " << k;
+                        EXPECT_NEAR(r.Stone[k].y, y, 1e-9) << d << " " << spacing << " " << k;
+                    }
+                    EXPECT_NEAR(r.Stone[r.count - 1].offset, 1, 1e-12);
+                }
+        }
+    }
+    EXPECT_EQ(lost, 0) << "of " << rows << " rows";
+}
+
 TEST_F(LayStones, FewerThanFourNodesLayNothing) {
     for (const TOneShapeData& path : {AlongX({0, 21}), AlongX({0, 10, 21})}) {
         const TAllStonesToDraw r = Lay(path);
