@@ -7,6 +7,7 @@
 #include "ui/FormControls.h"
 #include "ui/KespDialogs.h"
 #include "ui/ParametersLoader.h"
+#include "ui/TranslateForm.h"
 #include "vcl/WinApi.h"
 #include "win/FileUtils.h"
 
@@ -320,13 +321,16 @@ void TGL2FBMPFm::BMF_ApplyButtonClick(TObject*) {
     }
     // Stones are matched to the picture: without a chosen one there is nothing to lay.
     if (StoneFilter.Count <= 0) {
-        DialogMessage(u"Select stone!");
+        DialogMessage(ProgressCaptions[32][5]); // "Select stone!"
         return;
     }
     ReadPictureOptions();
-    ClearStonesList();
-    PreviewCollect = true;
-    FillFromImage(Image_TrueWidth->Value(), Image_TrueHeight->Value(), SamplePictureJpeg);
+    const TPictureRun run =
+        ApplyPictureFill(Image_TrueWidth->Value(), Image_TrueHeight->Value(), SamplePictureJpeg);
+    if (!run.Laid) {
+        DialogMessage(PictureGridTooLargeText(run.Nodes));
+        return;
+    }
     DrawImageStones();
 }
 
@@ -337,9 +341,13 @@ void TGL2FBMPFm::BMF_DOTApplyClick(TObject*) {
         return;
     }
     ReadPictureOptions();
-    FillDotsFromImage(static_cast<int32_t>(rtl::Trunc(CircleStep->Value())), CircleMin->Value(),
-                      CircleMax->Value(), Image_TrueWidth->Value(), Image_TrueHeight->Value(),
-                      SamplePictureJpeg);
+    const TPictureRun run = FillDotsFromImage(
+        static_cast<int32_t>(rtl::Trunc(CircleStep->Value())), CircleMin->Value(), CircleMax->Value(),
+        Image_TrueWidth->Value(), Image_TrueHeight->Value(), SamplePictureJpeg);
+    if (!run.Laid) {
+        DialogMessage(PictureGridTooLargeText(run.Nodes));
+        return;
+    }
     DrawImageStones();
 }
 

@@ -4,6 +4,8 @@
 #include "ui/UnitGlobal.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 
 constinit double GridStepX = 0, GridStepY = 0;
@@ -33,7 +35,63 @@ bool IsOdd(double value) {
     return (rtl::Round(value) & 1) != 0;
 }
 
+// How many of start, start + step, start + 2 step, ... lie below end, summed as the walk sums
+// them; past the limit, where the exact number no longer matters, reckoned from the length.
+double NodesBelow(double start, double end, double step) {
+    int64_t n = 0;
+    for (double v = start; v < end; v += step)
+        if (++n > PictureGridNodeLimit)
+            return std::max(static_cast<double>(n), std::ceil((end - start) / step));
+    return static_cast<double>(n);
+}
+
+// The lines of the walk that start at 0 and those that start half a step in (the odd ones).
+void CountLines(double length, double step, bool shift, double& plain, double& shifted) {
+    plain = shifted = 0;
+    int64_t n = 0;
+    for (double v = 0; v < length; v += step) {
+        if (++n > PictureGridNodeLimit) {
+            const double lines = std::max(static_cast<double>(n), std::ceil(length / step));
+            shifted = shift ? std::floor(lines / 2) : 0;
+            plain = lines - shifted;
+            return;
+        }
+        (shift && IsOdd(v / step) ? shifted : plain) += 1;
+    }
+}
+
+// The radius of the largest chosen stone, which the grid's steps add to the gaps.
+double RunMaxRadius() {
+    return StoneFilter.Count > 0 ? StoneFilter.Stone[StoneFilter.Count - 1].R : 0;
+}
+
+// The nodes of the run's grid, with the run's options and chosen stones.
+int64_t RunNodeCount(double W, double H) {
+    const double Rmax = RunMaxRadius();
+    return PictureGridNodeCount(W, H, GridStepX + 2 * Rmax, GridStepY + 2 * Rmax, GridKind);
+}
+
 } // namespace
+
+int64_t PictureGridNodeCount(double W, double H, double stepX, double stepY, int32_t kind) {
+    if (!(stepX > 0) || !(stepY > 0) || kind < 0 || kind > 2) return 0;
+    // Columns shifted are rows shifted turned on their side.
+    const bool columns = kind == 2;
+    const double lineStep = columns ? stepX : stepY, nodeStep = columns ? stepY : stepX;
+    const double lineLength = columns ? H : W;
+    double plain, shifted;
+    CountLines(columns ? W : H, lineStep, kind != 0, plain, shifted);
+    double nodes = plain > 0 ? plain * NodesBelow(0, lineLength, nodeStep) : 0;
+    if (shifted > 0) nodes += shifted * NodesBelow(nodeStep / 2, lineLength, nodeStep);
+    // Beyond any limit, and for sizes without end.
+    if (!(nodes < 9.0e18)) return INT64_MAX;
+    return static_cast<int64_t>(nodes);
+}
+
+rtl::UnicodeString PictureGridTooLargeText(int64_t nodes) {
+    return u"The grid has " + rtl::IntToStr(nodes) + u" stones; at most " +
+           rtl::IntToStr(PictureGridNodeLimit) + u" can be laid. Choose larger gaps or a smaller true size.";
+}
 
 void WalkPictureGrid(double W, double H, double stepX, double stepY, int32_t kind,
                      const std::function<void(int32_t, int32_t, double, double)>& visit, int32_t& rows,
@@ -87,9 +145,14 @@ TFilterStones CopyStoneFilter(const TFilterStones& filter) {
     return filter;
 }
 
-void FillFromImage(double W, double H, const TPictureSampler& sample) {
-    const double Rmax = StoneFilter.Count > 0 ? StoneFilter.Stone[StoneFilter.Count - 1].R : 0;
+TPictureRun FillFromImage(double W, double H, const TPictureSampler& sample) {
+    const double Rmax = RunMaxRadius();
     const double stepX = GridStepX + 2 * Rmax, stepY = GridStepY + 2 * Rmax;
+    TPictureRun run;
+    // Counted before a node is made: a grid too large to hold leaves the last run as it was.
+    run.Nodes = RunNodeCount(W, H);
+    if (run.Nodes > PictureGridNodeLimit) return run;
+    run.Laid = true;
     StonesToDraw.count = 0;
     StonesToDraw.Stone.clear();
     StonesToDraw.Path = TOneShapeData();
@@ -179,10 +242,20 @@ void FillFromImage(double W, double H, const TPictureSampler& sample) {
     ImageStones.count = StonesToDraw.count;
     ImageStones.Stone = StonesToDraw.Stone;
     ImageStones.Path = TOneShapeData();
+    return run;
 }
 
-void FillDotsFromImage(int32_t n, double circleMin, double circleMax, double W, double H,
-                       const TPictureSampler& sample) {
+TPictureRun ApplyPictureFill(double W, double H, const TPictureSampler& sample) {
+    TPictureRun run;
+    run.Nodes = RunNodeCount(W, H);
+    if (run.Nodes > PictureGridNodeLimit) return run;
+    ClearStonesList();
+    PreviewCollect = true;
+    return FillFromImage(W, H, sample);
+}
+
+TPictureRun FillDotsFromImage(int32_t n, double circleMin, double circleMax, double W, double H,
+                              const TPictureSampler& sample) {
     DotsMode = true;
     double dmin = std::min(circleMin, circleMax), dmax = std::max(circleMin, circleMax);
     if (StoneMode == 1) {
@@ -200,18 +273,19 @@ void FillDotsFromImage(int32_t n, double circleMin, double circleMax, double W, 
         dot.R = dot.D / 2;
         dot.Color = 0xFFFFFF;
     }
+    TPictureRun run;
     try {
-        ClearStonesList();
-        PreviewCollect = true;
-        FillFromImage(W, H, sample);
+        run = ApplyPictureFill(W, H, sample);
         // Dots are not catalog stones.
-        for (int32_t k = 0; k < ImageStones.count; ++k)
-            ImageStones.Stone[k].UseColor = ImageStones.Stone[k].UseSize = false;
+        if (run.Laid)
+            for (int32_t k = 0; k < ImageStones.count; ++k)
+                ImageStones.Stone[k].UseColor = ImageStones.Stone[k].UseSize = false;
     } catch (...) {
         StoneFilter = saved;
         throw;
     }
     StoneFilter = saved;
+    return run;
 }
 
 void SendImageStonesToPreview() {

@@ -47,15 +47,34 @@ int32_t NearestStoneColour(int32_t colour);
 TPixelGrid& InvertBitmap(TPixelGrid& B);
 TFilterStones CopyStoneFilter(const TFilterStones& filter);
 
+// The most nodes a grid may have. Every node is a stone record and a pixel of the sampled picture;
+// a few million of them fit easily in memory, a true size of metres with dots of a millimetre does
+// not.
+inline constexpr int64_t PictureGridNodeLimit = 4000000;
+// The nodes that WalkPictureGrid visits over W × H mm with these steps and kind, counted without
+// visiting them; a count above PictureGridNodeLimit may be reckoned from the steps alone.
+int64_t PictureGridNodeCount(double W, double H, double stepX, double stepY, int32_t kind);
+// What a run did with its grid: laid it, or refused it for having more than PictureGridNodeLimit
+// nodes, which changes nothing.
+struct TPictureRun {
+    bool Laid = false;
+    int64_t Nodes = 0;
+};
+// The message that refuses a grid of this many nodes.
+rtl::UnicodeString PictureGridTooLargeText(int64_t nodes);
+
 // Lays the grid over W × H mm into StonesToDraw and ImageStones, sampling the picture through
 // `sample` (the stones keep ID 1, R 1.0 and black when it gives no picture). Reads StoneFilter and
 // the run options.
-void FillFromImage(double W, double H, const TPictureSampler& sample);
+TPictureRun FillFromImage(double W, double H, const TPictureSampler& sample);
+// "Apply": the last run's result cleared, the result collected for the preview, and the grid laid
+// by FillFromImage; a refused grid clears nothing.
+TPictureRun ApplyPictureFill(double W, double H, const TPictureSampler& sample);
 // "Apply DOTs": n white dots of diameters from the smaller to the larger of the two (one dot of
-// circleMin in the colour mode, which keeps the picture's colours), laid as FillFromImage lays
+// circleMin in the colour mode, which keeps the picture's colours), laid as ApplyPictureFill lays
 // stones; StoneFilter is the same afterwards.
-void FillDotsFromImage(int32_t n, double circleMin, double circleMax, double W, double H,
-                       const TPictureSampler& sample);
+TPictureRun FillDotsFromImage(int32_t n, double circleMin, double circleMax, double W, double H,
+                              const TPictureSampler& sample);
 // The last run's stones as one preview entry "BM3F".
 void SendImageStonesToPreview();
 

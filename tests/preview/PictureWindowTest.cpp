@@ -172,15 +172,50 @@ TEST_F(PictureWindowTest, ApplyAndApplyDotsAskForAPictureFirst) {
     EXPECT_EQ(ImageStones.count, 0);
 }
 
+// The message comes from the message table, as the language file may have translated it.
 TEST_F(PictureWindowTest, ApplyWithoutAChosenStoneSaysSo) {
     OpenWithPicture(Red, Blue);
-    std::u16string text;
-    kesptest::ModalHelper modal;
-    modal.Then(ReadMessageAndOk(text));
-    GL2FBMPFm->BMF_ApplyButton->Click();
-    EXPECT_TRUE(modal.Finished());
-    EXPECT_EQ(text, u"Select stone!");
-    EXPECT_EQ(ImageStones.count, 0);
+    for (const char16_t* message : {u"Select stone!", u"Choose a stone first"}) {
+        ProgressCaptions[32][5] = message;
+        std::u16string text;
+        kesptest::ModalHelper modal;
+        modal.Then(ReadMessageAndOk(text));
+        GL2FBMPFm->BMF_ApplyButton->Click();
+        EXPECT_TRUE(modal.Finished());
+        EXPECT_EQ(text, message);
+        EXPECT_EQ(ImageStones.count, 0);
+    }
+}
+
+// A true size of metres with stones of half a millimetre asks for 10^8 nodes: both runs refuse it
+// with the count and the limit, and the last result stays to be sent.
+TEST_F(PictureWindowTest, AGridTooLargeToHoldIsRefusedWithItsCount) {
+    tools::ChooseFilter({{11, 0.5, Red}});
+    TGL2FBMPFm* form = OpenWithPicture(Red, Blue);
+    form->BMF_ApplyButton->Click();
+    const int32_t laid = ImageStones.count;
+    ASSERT_GT(laid, 0);
+    form->BM2F_dx->SetValue(0);
+    form->BM2F_dy->SetValue(0);
+    form->CircleMin->SetValue(0.5);
+    form->CircleMax->SetValue(0.5);
+    form->Image_TrueWidth->SetValue(5000);
+    form->Image_TrueHeight->SetValue(5000);
+    for (vcl::TButton* button : {form->BMF_ApplyButton, form->BMF_DOTApply}) {
+        std::u16string text;
+        kesptest::ModalHelper modal;
+        modal.Then(ReadMessageAndOk(text));
+        button->Click();
+        EXPECT_TRUE(modal.Finished());
+        EXPECT_EQ(text,
+                  u"The grid has 100000000 stones; at most 4000000 can be laid. Choose larger gaps or a "
+                  u"smaller true size.");
+        EXPECT_EQ(ImageStones.count, laid);
+        EXPECT_EQ(StoneFilter.Count, 1);
+    }
+    form->SpeedButton2->Click();
+    ASSERT_EQ(PreviewList.Count, 1);
+    EXPECT_EQ(PreviewList.List[0].Stones.StonesItem[0].count, laid);
 }
 
 TEST_F(PictureWindowTest, TheOpenButtonLoadsTheChosenPicture) {

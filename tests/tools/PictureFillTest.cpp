@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <utility>
 #include <vector>
 
@@ -99,6 +100,7 @@ TEST_P(PictureGridWalk, NodesRowsAndColumns) {
     EXPECT_EQ(nodes, c.Nodes);
     EXPECT_EQ(rows, c.Rows);
     EXPECT_EQ(cols, c.Cols);
+    EXPECT_EQ(PictureGridNodeCount(c.W, c.H, 4, 2, c.Kind), static_cast<int64_t>(c.Nodes.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -125,6 +127,82 @@ TEST(PictureGridWalkSteps, AStepThatIsNotPositiveMakesNoNode) {
     EXPECT_EQ(visits, 0);
     EXPECT_EQ(rows, 0);
     EXPECT_EQ(cols, 0);
+}
+
+// The count made from the steps is the number of nodes the walk visits.
+TEST(PictureGridCount, CountsTheNodesTheWalkMakes) {
+    const struct {
+        double W, H, stepX, stepY;
+    } grids[] = {{10, 10, 4, 4},      {48, 16, 2.5, 2.5}, {100, 37, 3.3, 0.7}, {5, 200, 0.9, 2.1},
+                 {1, 1, 4, 4},        {0, 10, 1, 1},      {10, 0, 1, 1},       {999.5, 12.25, 2.5, 0.5},
+                 {333, 333, 3.7, 3.7}};
+    for (const auto& g : grids)
+        for (int32_t kind = 0; kind <= 3; ++kind) {
+            int64_t visits = 0;
+            int32_t rows = 0, cols = 0;
+            WalkPictureGrid(
+                g.W, g.H, g.stepX, g.stepY, kind, [&](int32_t, int32_t, double, double) { ++visits; }, rows,
+                cols);
+            EXPECT_EQ(PictureGridNodeCount(g.W, g.H, g.stepX, g.stepY, kind), visits)
+                << g.W << " x " << g.H << ", steps " << g.stepX << " " << g.stepY << ", kind " << kind;
+        }
+    EXPECT_EQ(PictureGridNodeCount(10, 10, 0, 1, 0), 0);
+    EXPECT_EQ(PictureGridNodeCount(10, 10, 1, -1, 1), 0);
+    EXPECT_EQ(PictureGridNodeCount(1e300, 1e300, 1e-300, 1e-300, 0), INT64_MAX);
+}
+
+// A grid of more nodes than the limit is refused before a node is made: the picture is not
+// sampled, the last run's stones and the collected result stay, and the refusal names the count.
+TEST_F(PictureFill, AGridAboveTheLimitIsRefusedAndChangesNothing) {
+    tools::ChooseFilter({{7, 0.5, Red}});
+    GridStepX = GridStepY = 0; // steps of 0.5 mm
+    ASSERT_TRUE(FillFromImage(2, 2, Sampler(Grid(4, 4, std::vector<int32_t>(16, Red)))).Laid);
+    const auto before = Positions();
+    ASSERT_EQ(before.size(), 16u);
+    StonesList.count = 1;
+    StonesList.StonesItem.resize(1);
+    PreviewCollect = false;
+
+    const struct {
+        double W, H;
+        int32_t kind;
+        int64_t nodes;
+    } cases[] = {
+        {5000, 5000, 0, 100000000},         {1001, 1001, 0, 4008004},
+        {1001, 1001, 1, 4008004},           {4000.5, 500.25, 2, 4001 * 1001 + 4000 * 1000},
+        {1e9, 1e9, 0, 4000000000000000000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.W << " x " << c.H << ", kind " << c.kind);
+        GridKind = c.kind;
+        AskedCols = AskedRows = -1;
+        for (const TPictureRun run :
+             {FillFromImage(c.W, c.H, Sampler(Grid(1, 1, {Blue}))),
+              ApplyPictureFill(c.W, c.H, Sampler(Grid(1, 1, {Blue}))),
+              FillDotsFromImage(2, 0.5, 0.25, c.W, c.H, Sampler(Grid(1, 1, {Blue})))}) {
+            EXPECT_FALSE(run.Laid);
+            EXPECT_EQ(run.Nodes, c.nodes);
+        }
+        EXPECT_EQ(AskedCols, -1);
+        EXPECT_EQ(Positions(), before);
+        EXPECT_EQ(StonesToDraw.count, 16);
+        EXPECT_EQ(StonesList.count, 1);
+        EXPECT_FALSE(PreviewCollect);
+        EXPECT_EQ(StoneFilter.Count, 1);
+        EXPECT_EQ(StoneFilter.Stone[0].ID, 7);
+    }
+    EXPECT_EQ(
+        PictureGridTooLargeText(100000000),
+        u"The grid has 100000000 stones; at most 4000000 can be laid. Choose larger gaps or a smaller true "
+        u"size.");
+    // Within the limit the grid is laid.
+    GridKind = 0;
+    const TPictureRun run = ApplyPictureFill(50, 25, Sampler(Grid(100, 50, std::vector<int32_t>(5000, Red))));
+    EXPECT_TRUE(run.Laid);
+    EXPECT_EQ(run.Nodes, 5000);
+    EXPECT_EQ(ImageStones.count, 5000);
+    EXPECT_EQ(StonesList.count, 0);
+    EXPECT_TRUE(PreviewCollect);
 }
 
 // Row 1 (y = 0) reads the bottom row of the scaled picture, column 1 its left pixel.
