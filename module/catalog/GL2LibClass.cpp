@@ -612,3 +612,52 @@ void GL2LibClassFinalization() {
     delete StonesLib;
     StonesLib = nullptr;
 }
+
+// --- names below the picture folder -------------------------------------------------------------
+
+namespace {
+
+bool IsPictureNameDelimiter(char16_t c) {
+    return c == u'\\' || c == u'/';
+}
+
+// Calls `level` with each level of the path, empty ones included; false when a character is
+// refused.
+template <class Level> bool ForEachPictureLevel(const rtl::UnicodeString& path, Level&& level) {
+    rtl::UnicodeString current;
+    for (char16_t c : path) {
+        if (c < 0x20 || c == u':') return false;
+        if (!IsPictureNameDelimiter(c)) {
+            current += c;
+            continue;
+        }
+        if (!level(current)) return false;
+        current.clear();
+    }
+    return level(current);
+}
+
+bool ClimbsOut(const rtl::UnicodeString& level) {
+    return !level.empty() && level.find_first_not_of(u". ") == rtl::UnicodeString::npos;
+}
+
+} // namespace
+
+bool StaysInPictureFolder(const rtl::UnicodeString& path) {
+    return ForEachPictureLevel(path, [](const rtl::UnicodeString& level) { return !ClimbsOut(level); });
+}
+
+bool IsPictureNameInsideFolder(const rtl::UnicodeString& name) {
+    return !name.empty() && !IsPictureNameDelimiter(name.back()) && StaysInPictureFolder(name);
+}
+
+rtl::UnicodeString PictureFolderPath(const rtl::UnicodeString& path) {
+    if (!StaysInPictureFolder(path)) return {};
+    rtl::UnicodeString result = GL2PictureFolder;
+    for (char16_t c : path) result += IsPictureNameDelimiter(c) ? u'\\' : c;
+    return result;
+}
+
+rtl::UnicodeString PictureFolderFile(const rtl::UnicodeString& name) {
+    return IsPictureNameInsideFolder(name) ? PictureFolderPath(name) : rtl::UnicodeString();
+}

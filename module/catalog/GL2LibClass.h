@@ -95,6 +95,21 @@ inline constexpr char16_t GL2StonesBakFile[] = u"c:\\kesp\\ini\\Glintor\\Stones.
 // The picture folder, as every reader of a colour's JPGName puts it in front of the stored name.
 inline constexpr char16_t GL2PictureFolder[] = u"c:\\kesp\\ini\\Glintor\\img\\";
 
+// The one rule on names below the picture folder, for every reader and writer of a colour's
+// JPGName and the picture page alike. A name is put behind GL2PictureFolder, so "\" and "/" both
+// separate its levels and empty levels (a leading or doubled separator, as picked names have)
+// collapse; it stays inside the folder when it has no ":" (a drive), no control character and no
+// level of dots and blanks alone ("..", and "..." or ". ." that the platform trims to it).
+bool StaysInPictureFolder(const rtl::UnicodeString& path);
+// Whether a picture name stays inside the picture folder and ends in a file name.
+bool IsPictureNameInsideFolder(const rtl::UnicodeString& name);
+// The folder a path below the picture folder names, its levels separated by "\"; empty when the
+// path leaves the folder.
+rtl::UnicodeString PictureFolderPath(const rtl::UnicodeString& path);
+// The file a picture name names, as PictureFolderPath gives it; empty when the name leaves the
+// folder or names no file.
+rtl::UnicodeString PictureFolderFile(const rtl::UnicodeString& name);
+
 // IDs only ever grow by one per item added, so an ID above this comes from a damaged file. The
 // order arrays (and the windows' row arrays) are sized by the highest ID, so such an ID is not
 // given an order entry, and the catalog files reject it.

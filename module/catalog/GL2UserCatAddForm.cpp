@@ -55,10 +55,6 @@ private:
     win::HMODULE FModule;
 };
 
-bool IsDelimiter(char16_t c) {
-    return c == u'\\' || c == u'/';
-}
-
 // Hue from left to right, black towards the top edge, white towards the bottom edge.
 void DrawColorChart(TBitmap& chart) {
     chart.SetSize(ChartWidth, ChartHeight);
@@ -142,24 +138,6 @@ rtl::ShortString Short(const UnicodeString& s) {
 } // namespace
 
 // --- colour pictures ------------------------------------------------------------------------------
-
-bool StaysInPictureFolder(const UnicodeString& name, bool leadingDelimiter) {
-    if (name.empty() || name.find(u':') != UnicodeString::npos) return false;
-    if (!leadingDelimiter && IsDelimiter(name.front())) return false;
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        std::size_t end = start;
-        while (end < name.size() && !IsDelimiter(name[end])) ++end;
-        const UnicodeString level = rtl::Trim(name.substr(start, end - start));
-        if (level == u"." || level == u"..") return false;
-        start = end + 1;
-    }
-    return true;
-}
-
-UnicodeString PictureFolderFile(const UnicodeString& relativeName) {
-    return StaysInPictureFolder(relativeName, true) ? GL2PictureFolder + relativeName : UnicodeString();
-}
 
 bool IsFactoryPictureName(const UnicodeString& name) {
     return name.size() > 8 && name.compare(0, 8, u"JpgImage") == 0;
@@ -583,8 +561,9 @@ void TGL2UserCatAddFm::AddImgClick(TObject*) {
         if (OpenDialog1->Execute()) {
             const UnicodeString name = win::ExtractFileName(OpenDialog1->FileName());
             const UnicodeString folder = SelectedFolderPath();
-            if (!name.empty() && (folder.empty() || StaysInPictureFolder(folder, false))) {
-                CopyFileWithDate(OpenDialog1->FileName(), GL2PictureFolder + folder + name);
+            const UnicodeString target = PictureFolderFile(folder + name);
+            if (!name.empty() && !target.empty()) {
+                CopyFileWithDate(OpenDialog1->FileName(), target);
                 FillPictureLists();
             }
         }
@@ -617,12 +596,13 @@ void TGL2UserCatAddFm::RemImgClick(TObject*) {
 void TGL2UserCatAddFm::Addcatalog1Click(TObject*) {
     const UnicodeString answer = DialogInput(u"Glintor", u"Input folder name", u"New Folder");
     if (answer.empty()) return;
-    if (!StaysInPictureFolder(answer, false)) {
+    const UnicodeString folder = PictureFolderPath(SelectedFolderPath() + answer);
+    if (folder.empty()) {
         DialogMessage(u"Folders can only be made inside the picture folder: " + answer);
         return;
     }
     try {
-        ForceDirectoryChain(GL2PictureFolder + SelectedFolderPath() + answer);
+        ForceDirectoryChain(folder);
     } catch (const std::exception&) {
     }
     if (TTreeNode* node = TreeView1->Selected()) node->Expand(false);

@@ -106,11 +106,6 @@ void EditColorDialog(int32_t colorIndex);
 
 // --- colour pictures ------------------------------------------------------------------------------
 
-// Whether a name below the picture folder stays inside it: no drive, no ":" and no "." or ".."
-// level. A leading "\" (as picked names have) is allowed only when `leadingDelimiter` is set.
-bool StaysInPictureFolder(const rtl::UnicodeString& name, bool leadingDelimiter);
-// The picture folder's path of a stored name, or empty when the name leaves the folder.
-rtl::UnicodeString PictureFolderFile(const rtl::UnicodeString& relativeName);
 // A JPEG resource of the factory catalog library; false when it cannot be read.
 bool ReadFactoryPicture(const rtl::UnicodeString& resourceName, vcl::TJPEGImage& picture);
 // A JPEG file below the picture folder; false when it is missing, outside or unreadable.

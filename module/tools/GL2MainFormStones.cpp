@@ -18,8 +18,6 @@ using namespace vcl;
 
 namespace {
 
-const char16_t* const PictureFolder = u"C:\\kesp\\ini\\Glintor\\img\\";
-
 // The loaded factory catalog library for its pictures, freed when done.
 class FactoryPictures {
 public:
@@ -99,8 +97,8 @@ bool LoadColorPicture(win::HMODULE library, const TOneColor& color, TJPEGImage& 
             picture.LoadFromStream(stream);
             return !picture.Empty();
         }
-        const UnicodeString file = PictureFolder + name;
-        if (name.empty() || !win::FileExists(file)) return false;
+        const UnicodeString file = PictureFolderFile(name);
+        if (file.empty() || !win::FileExists(file)) return false;
         picture.LoadFromFile(file);
         return !picture.Empty();
     } catch (...) {

@@ -32,10 +32,6 @@ using TMakeFolder = std::function<void(const rtl::UnicodeString& folder)>;
 bool ReadSeriesExchangeFile(const rtl::UnicodeString& fileName, TGlintorLib& into,
                             const TMakeFolder& makeFolder);
 
-// Whether a picture name from an exchange file stays inside the picture folder: a relative path
-// without drive, root, ".." levels or control characters.
-bool IsPictureNameInsideFolder(const rtl::UnicodeString& name);
-
 // Takes the series read into `imported` over into `target` and sorts `target`. The main series
 // (ID 1) gives only the memos and prices of the stones that target holds under the same IDs; any
 // other series is added under new IDs, named with "_" and the number of series of that name when

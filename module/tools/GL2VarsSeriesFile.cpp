@@ -44,9 +44,7 @@ private:
 // none there); empty for a name that would reach outside the folder, whether it came from an
 // exchange file now or was kept in the catalog from an earlier one.
 rtl::UnicodeString PicturePath(const rtl::ShortString& jpgName) {
-    const rtl::UnicodeString name = jpgName.ToUnicode();
-    if (!IsPictureNameInsideFolder(name)) return {};
-    return GL2PictureFolder + name;
+    return PictureFolderFile(jpgName.ToUnicode());
 }
 
 // --- reading --------------------------------------------------------------------------------------
@@ -205,29 +203,6 @@ bool ReadSeriesExchangeFile(const rtl::UnicodeString& fileName, TGlintorLib& int
         // The scratch picture or its folder could not be written.
         return false;
     }
-}
-
-bool IsPictureNameInsideFolder(const rtl::UnicodeString& name) {
-    // The name is put behind the picture folder's path, so backslashes at its start or doubled
-    // inside it only make empty levels, which the file access collapses: the picture page itself
-    // stores names that begin with one. It stores no "/", which not every folder routine takes
-    // for a separator, nor a drive.
-    rtl::UnicodeString level;
-    // ".." climbs out of the folder, and so do the names the platform trims to it ("...", ". .").
-    auto climbs = [&level] {
-        return !level.empty() && level.find_first_not_of(u". ") == rtl::UnicodeString::npos;
-    };
-    for (char16_t c : name) {
-        if (c < 0x20 || c == u':' || c == u'/') return false;
-        if (c != u'\\') {
-            level += c;
-            continue;
-        }
-        if (climbs()) return false;
-        level.clear();
-    }
-    // The last level names the picture file itself.
-    return !level.empty() && !climbs();
 }
 
 void MergeImportedSeries(TGlintorLib& imported, TGlintorLib& target) {

@@ -4,6 +4,8 @@
 
 #include "common/TestRoot.h"
 #include "rtl/SysUtils.h"
+#include "tools/GL2VarsExchange.h"
+#include "ui/ParametersLoader.h"
 #include "ui/TranslateForm.h"
 #include "vcl/Vcl.h"
 #include "win/FileUtils.h"
@@ -142,6 +144,47 @@ TEST_F(PictureFolderTest, NamesThatLeaveThePictureFolderAreNotRead) {
     EXPECT_FALSE(ReadFolderPicture(u"c:\\kesp\\ini\\Glintor\\outside.jpg", picture));
     EXPECT_TRUE(ReadFolderPicture(u"\\rose.jpg", picture));
     EXPECT_TRUE(ReadFolderPicture(u"rose.jpg", picture));
+}
+
+// The picture page and the series exchange file read a colour's picture name by one rule: a
+// picture the page shows travels with its series and comes back where the page finds it, and a
+// name the page refuses carries nothing and places nothing.
+TEST_F(PictureFolderTest, ThePageAndTheSeriesFileAgreeOnEveryPictureName) {
+    const struct {
+        const char16_t* name;
+        const char* file; // where the name leads, below the kesp root
+        bool inside;
+    } cases[] = {
+        {u"a.jpg", "ini/Glintor/img/a.jpg", true},
+        {u"\\a.jpg", "ini/Glintor/img/a.jpg", true},
+        {u"sub\\\\a.jpg", "ini/Glintor/img/sub/a.jpg", true},
+        {u"sub/a.jpg", "ini/Glintor/img/sub/a.jpg", true},
+        {u"\\sub/deeper\\a.jpg", "ini/Glintor/img/sub/deeper/a.jpg", true},
+        {u"..\\a.jpg", "ini/Glintor/a.jpg", false},
+        {u"sub/../../a.jpg", "ini/Glintor/a.jpg", false},
+        {u"sub\\.. \\..\\a.jpg", "ini/Glintor/a.jpg", false},
+    };
+    const rtl::UnicodeString exchangeFile = u"c:\\kesp\\pearl.glc";
+    fs::create_directories(kesptest::CaseRoot() + "/temp"); // the scratch folder of the import
+    for (const auto& c : cases) {
+        SCOPED_TRACE(rtl::ToUtf8(c.name));
+        fs::remove_all(Img());
+        fs::remove(kesptest::CaseRoot() + "/ini/Glintor/a.jpg");
+        WriteJpeg(c.file, clRed);
+        const int32_t rose = ColorIndex(RoseID);
+        TOneColor color = StonesLib->GetColor(rose);
+        color.JPGName = rtl::ShortString::FromUnicode(c.name);
+        StonesLib->SetColor(rose, color);
+
+        TJPEGImage picture;
+        EXPECT_EQ(ReadFolderPicture(c.name, picture), c.inside);
+        WriteSeriesExchangeFile(*StonesLib, SeriesIndex(PearlID), exchangeFile);
+        fs::remove(kesptest::CaseRoot() + "/" + c.file);
+        TGlintorLib imported;
+        ASSERT_TRUE(ReadSeriesExchangeFile(exchangeFile, imported, ForceDirectoryChain));
+        EXPECT_EQ(fs::exists(kesptest::CaseRoot() + "/" + c.file), c.inside);
+        EXPECT_EQ(ReadFolderPicture(c.name, picture), c.inside);
+    }
 }
 
 TEST_F(PictureFolderTest, RemovingAPictureAsksOnlyWhenAColourUsesIt) {

@@ -10,6 +10,7 @@
 #include "tools/GL2MainFormTools.h"
 #include "tools/GL2Vars.h"
 #include <algorithm>
+#include <filesystem>
 
 using namespace mainwintest;
 using namespace vcl;
@@ -105,6 +106,33 @@ TEST_F(StoneLists, SwatchesOnePerColourWithItsPictureOrAWhiteBox) {
     EXPECT_LT(qBlue(withPicture.pixel(6, 6)), 80);
     EXPECT_EQ(without.pixel(6, 6) & 0xFFFFFF, 0xFFFFFFu);
     EXPECT_EQ(without.pixel(0, 0) & 0xFFFFFF, 0u); // the outline
+}
+
+// The swatches read a colour's picture name by the picture folder's one rule: "/" separates
+// levels as "\\" does, and a name that leaves the folder shows no picture.
+TEST_F(StoneLists, SwatchesReadOnlyPicturesInsideThePictureFolder) {
+    const struct {
+        const char* name;
+        bool shown;
+    } cases[] = {{"sub/red.jpg", true},
+                 {"\\sub\\\\red.jpg", true},
+                 {"..\\red.jpg", false},
+                 {"sub/../../red.jpg", false}};
+    std::filesystem::create_directories(kesptest::CaseRoot() + "/ini/Glintor/img/sub");
+    std::filesystem::copy_file(kesptest::CaseRoot() + "/ini/Glintor/img/red.jpg",
+                               kesptest::CaseRoot() + "/ini/Glintor/img/sub/red.jpg");
+    std::filesystem::copy_file(kesptest::CaseRoot() + "/ini/Glintor/img/red.jpg",
+                               kesptest::CaseRoot() + "/ini/Glintor/red.jpg");
+    TGL2MainFm* f = Open();
+    const int32_t blue = StonesLib->GetColorByID(21).Index;
+    for (const auto& c : cases) {
+        TOneColor color = StonesLib->GetColor(blue);
+        color.JPGName = rtl::ShortString(c.name);
+        StonesLib->SetColor(blue, color);
+        f->BuildColorSwatches();
+        const QImage swatch = f->ImageList4->Image(blue);
+        EXPECT_EQ(qRed(swatch.pixel(6, 6)) > 200 && qBlue(swatch.pixel(6, 6)) < 80, c.shown) << c.name;
+    }
 }
 
 TEST_F(StoneLists, HiddenStonesListOnlyAmongFavourites) {

@@ -323,13 +323,12 @@ TEST_F(SeriesFile, PictureNamesThatLeaveThePictureFolderAreNotFollowed) {
         {"...\\evil.jpg", nullptr},
         {". .\\evil.jpg", nullptr},
         {"..", nullptr},
-        {"/tmp/evil.jpg", nullptr},
-        {"sub/ok.jpg", nullptr},
         {"c:\\kesp\\evil.jpg", nullptr},
         {"c:evil.jpg", nullptr},
         {"z:\\tmp\\evil.jpg", nullptr},
         {"", nullptr},
         {"sub\\", nullptr},
+        {"sub/", nullptr},
         {std::string("evil\0.jpg", 9), nullptr},
         {"ok.jpg", "ok.jpg"},
         {"sub\\deeper\\ok.jpg", "sub/deeper/ok.jpg"},
@@ -338,6 +337,10 @@ TEST_F(SeriesFile, PictureNamesThatLeaveThePictureFolderAreNotFollowed) {
         // As the picture page stores them: one backslash before a picture of the folder itself.
         {"\\ok.jpg", "ok.jpg"},
         {"\\\\server\\share\\ok.jpg", "server/share/ok.jpg"},
+        // "/" separates levels as "\\" does, so a leading one stays inside too.
+        {"sub/ok.jpg", "sub/ok.jpg"},
+        {"sub/deeper\\ok.jpg", "sub/deeper/ok.jpg"},
+        {"/top/ok.jpg", "top/ok.jpg"},
     };
     for (const auto& c : cases) {
         std::filesystem::remove_all(Native("temp"));
