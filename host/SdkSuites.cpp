@@ -290,13 +290,14 @@ struct TSuiteImpl {
         return kNoErr;
     }
 
-    static ASErr GetPathSegmentCount(AIArtHandle handle, int16_t* count) {
+    static ASErr GetPathSegmentCount(AIArtHandle handle, int32_t* count) {
         auto item = ArtOf(handle);
         if (!item || !item->IsPath() || !count) return kBadParameterErr;
-        *count = static_cast<int16_t>(item->Points.size());
+        if (item->Points.size() > static_cast<std::size_t>(INT32_MAX)) return kBadParameterErr;
+        *count = static_cast<int32_t>(item->Points.size());
         return kNoErr;
     }
-    static ASErr SetPathSegments(AIArtHandle handle, int16_t first, int16_t count,
+    static ASErr SetPathSegments(AIArtHandle handle, int32_t first, int32_t count,
                                  const AIPathSegment* segments) {
         auto item = ArtOf(handle);
         if (!item || !item->IsPath() || first < 0 || count < 0 || (count && !segments))
@@ -304,7 +305,7 @@ struct TSuiteImpl {
         if (static_cast<std::size_t>(first) > item->Points.size()) return kBadParameterErr;
         const std::size_t end = static_cast<std::size_t>(first) + static_cast<std::size_t>(count);
         if (end > item->Points.size()) item->Points.resize(end);
-        for (int16_t i = 0; i < count; ++i) {
+        for (int32_t i = 0; i < count; ++i) {
             const AIPathSegment& s = segments[i];
             TPathPoint& p = item->Points[static_cast<std::size_t>(first + i)];
             p.Anchor = {s.p.h, s.p.v};
@@ -316,13 +317,13 @@ struct TSuiteImpl {
         H()->Document()->Changed();
         return kNoErr;
     }
-    static ASErr GetPathSegments(AIArtHandle handle, int16_t first, int16_t count, AIPathSegment* segments) {
+    static ASErr GetPathSegments(AIArtHandle handle, int32_t first, int32_t count, AIPathSegment* segments) {
         auto item = ArtOf(handle);
         if (!item || !item->IsPath() || first < 0 || count < 0 || (count && !segments))
             return kBadParameterErr;
         if (static_cast<std::size_t>(first) + static_cast<std::size_t>(count) > item->Points.size())
             return kBadParameterErr;
-        for (int16_t i = 0; i < count; ++i) {
+        for (int32_t i = 0; i < count; ++i) {
             const TPathPoint& p = item->Points[static_cast<std::size_t>(first + i)];
             segments[i].p = {static_cast<AIReal>(p.Anchor.X), static_cast<AIReal>(p.Anchor.Y)};
             segments[i].in = {static_cast<AIReal>(p.LeftDirection.X), static_cast<AIReal>(p.LeftDirection.Y)};

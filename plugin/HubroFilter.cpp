@@ -11,10 +11,15 @@ constexpr ActionParamKeyID kSizeKey = static_cast<ActionParamKeyID>(FourCC('s', 
 const char* const kHubroAction = "AISDK_Hubro";
 const char* const kApplyFilterNotifier = "Hubro Apply Filter Notifier";
 
-// Reads the pair a parameter block holds.
+// Reads the pair a parameter block holds. A block of any other size is not one the filter
+// stored (reading it would run past its end or take part of something else) and is refused.
 ASErr ReadParams(AIFilterParameters block, HubroFilterParams& params) {
+    size_t size = 0;
+    ASErr err = sAIMdMemory->MdMemoryGetSize(block, &size);
+    if (err) return err;
+    if (size != sizeof(HubroFilterParams)) return kBadParameterErr;
     void* p = nullptr;
-    ASErr err = sAIMdMemory->MdMemoryLockHandle(block, &p);
+    err = sAIMdMemory->MdMemoryLockHandle(block, &p);
     if (err) return err;
     if (!p) return kBadParameterErr;
     params = *static_cast<const HubroFilterParams*>(p);
@@ -98,8 +103,12 @@ ASErr HubroPlugin::GetFilterParameters(AIFilterMessage* message) {
 }
 
 ASErr HubroPlugin::GoFilter(AIFilterMessage* message) {
+    if (!message->parameters) return kNoErr;
     HubroFilterParams params{0, 0};
-    if (message->parameters && ReadParams(message->parameters, params) == kNoErr) RunHubroFilter(params);
+    // A bad block is the filter's error; what the drawing meets is not.
+    const ASErr err = ReadParams(message->parameters, params);
+    if (err) return err;
+    RunHubroFilter(params);
     return kNoErr;
 }
 
@@ -142,7 +151,7 @@ ASErr HubroPlugin::RunHubroFilter(HubroFilterParams params) {
         segment.p.v = centre.v + sAIRealMath->AIRealMul(r2 - 0.5f, size);
         segment.in = segment.out = segment.p;
         segment.corner = true;
-        err = sAIPath->SetPathSegments(path, static_cast<int16_t>(i), 1, &segment);
+        err = sAIPath->SetPathSegments(path, i, 1, &segment);
     }
     if (!err) err = sAIPath->SetPathClosed(path, true);
     if (!err && sAIActionManager) {

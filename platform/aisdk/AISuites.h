@@ -86,11 +86,12 @@ struct AIPathSegment {
     bool corner;
 };
 struct AIPathSuite {
-    ASErr (*GetPathSegmentCount)(AIArtHandle path, int16_t* count);
+    // Segment numbers and counts are 32-bit: a path may have more than 32,767 points.
+    ASErr (*GetPathSegmentCount)(AIArtHandle path, int32_t* count);
     // Sets `count` segments from `segNumber` on; a path grows when they reach past its end.
-    ASErr (*SetPathSegments)(AIArtHandle path, int16_t segNumber, int16_t count,
+    ASErr (*SetPathSegments)(AIArtHandle path, int32_t segNumber, int32_t count,
                              const AIPathSegment* segments);
-    ASErr (*GetPathSegments)(AIArtHandle path, int16_t segNumber, int16_t count, AIPathSegment* segments);
+    ASErr (*GetPathSegments)(AIArtHandle path, int32_t segNumber, int32_t count, AIPathSegment* segments);
     ASErr (*SetPathClosed)(AIArtHandle path, bool closed);
     ASErr (*GetPathClosed)(AIArtHandle path, bool* closed);
 };

@@ -3,6 +3,7 @@
 #include "PluginTestSupport.h"
 
 #include "HubroEvents.h"
+#include "SdkRecords.h"
 
 #include <algorithm>
 #include <cmath>
@@ -169,7 +170,9 @@ struct PathCase {
 };
 
 TEST_F(FilterTest, TheRandomClosedPathFollowsItsParameters) {
-    const PathCase cases[] = {{7, 72, 1}, {1, 72, 5}, {0, 100, 9}, {100, 7200, 12345}, {3, 1, 77}};
+    // Corners past 32,767 take segment numbers that 16 bits do not hold.
+    const PathCase cases[] = {{7, 72, 1}, {1, 72, 5},     {0, 100, 9},   {100, 7200, 12345},
+                              {3, 1, 77}, {32768, 50, 4}, {40000, 72, 3}};
     for (const PathCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.Corners) + " corners, size " + std::to_string(c.Size));
         for (auto& item : Items()) doc->Delete(*item);
@@ -191,6 +194,32 @@ TEST_F(FilterTest, TheRandomClosedPathFollowsItsParameters) {
             EXPECT_LE(std::abs(p.Anchor.Y - centre.Y), c.Size / 2.0);
         }
     }
+}
+
+// The stored parameters are run again as they are; a block that is not the pair of two 32-bit
+// numbers is the filter's error and draws nothing.
+TEST_F(FilterTest, AParameterBlockOfAnotherSizeIsTheFiltersError) {
+    OpenPanel();
+    Answer("<corners>6</corners><size>120</size><cancelled>false</cancelled>");
+    ASSERT_EQ(Items().size(), 1u);
+    kesphost::TFilterRecord* filter = host->FindFilter("Hubro");
+    ASSERT_NE(filter, nullptr);
+    ASSERT_NE(filter->Parameters, nullptr);
+    const struct {
+        std::size_t size;
+        ASErr result;
+    } cases[] = {{0, kBadParameterErr}, {4, kBadParameterErr},  {7, kBadParameterErr},
+                 {9, kBadParameterErr}, {16, kBadParameterErr}, {8, kNoErr}};
+    const auto stored = filter->Parameters->Bytes;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " bytes");
+        filter->Parameters->Bytes = stored;
+        filter->Parameters->Bytes.resize(c.size);
+        const std::size_t before = Items().size();
+        EXPECT_EQ(host->RunLastFilter(), c.result);
+        EXPECT_EQ(Items().size(), before + (c.result == kNoErr ? 1 : 0));
+    }
+    EXPECT_EQ(Items().back()->Points.size(), 6u);
 }
 
 TEST_F(FilterTest, RecordingKeepsTheParametersOfEachRun) {
