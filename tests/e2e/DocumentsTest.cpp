@@ -104,6 +104,19 @@ TEST_F(Documents, AnApparelModelOpensInANewDocumentThatTheWindowShows) {
               QDir(QString::fromStdString(kesptest::SourceDir() + "/host/samples")).canonicalPath());
     EXPECT_EQ(name, "Untitled.ai") << "in the format it came in";
 
+    // Nor does Save write into the scratch file: it asks where to.
+    const std::string scratch = kesptest::ReadNativeFile(kesptest::CaseRoot() + "/temp/temp.ai");
+    bool asked = false;
+    kesptest::ModalHelper save;
+    save.Then([&](QWidget* w) {
+        asked = qobject_cast<QFileDialog*>(w) != nullptr;
+        kesptest::PressButton(w, "Cancel");
+    });
+    window->FindAction({"File", "Save"})->trigger();
+    ASSERT_TRUE(save.Finished());
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(kesptest::ReadNativeFile(kesptest::CaseRoot() + "/temp/temp.ai"), scratch);
+
     // Back to the drawing through the Window menu.
     window->FindAction({"Window", "motif.svg"})->trigger();
     ProcessUntil([] { return false; }, 5);

@@ -255,6 +255,28 @@ TEST_F(HostDocuments, TheScrollBarsAndTheWheelMoveTheView) {
     QApplication::sendEvent(Canvas(), &scroll);
     EXPECT_NEAR(doc->Views[0].Centre.Y, c.Y - 40 / Canvas()->Scale(), 1e-9);
     EXPECT_DOUBLE_EQ(doc->Views[0].Centre.X, c.X);
+
+    // The wheel goes past everything there is; the bars then follow the view, not the other way.
+    for (int i = 0; i < 100; ++i) QApplication::sendEvent(Canvas(), &scroll);
+    const illustrator::TPointD away = doc->Views[0].Centre;
+    Settle();
+    EXPECT_EQ(doc->Views[0].Centre.Y, away.Y);
+    EXPECT_EQ(down->value(), std::lround(-away.Y * Canvas()->Scale()));
+    EXPECT_EQ(down->value(), down->maximum());
+}
+
+TEST_F(HostDocuments, ADocumentOpenedBeforeTheWindowShowsIsFittedWhenItIsFirstDrawn) {
+    window->hide();
+    ASSERT_TRUE(window->OpenFile(Sample(), true));
+    auto doc = app->ActiveDocument();
+    EXPECT_DOUBLE_EQ(doc->Views[0].Zoom, 1) << "not fitted to a window that is not there";
+    window->show();
+    Settle();
+    const illustrator::TRectD board = doc->Artboards[0].Rect;
+    const double fit = 0.9 * std::min(Canvas()->width() / board.Width(), Canvas()->height() / board.Height());
+    EXPECT_NEAR(doc->Views[0].Zoom, fit, 1e-9);
+    EXPECT_EQ(window->ZoomLabel()->text(), QString::number(std::round(fit * 1000) / 10) + "%");
+    ExpectNear(board.Centre(), doc->Views[0].Centre, 1e-9);
 }
 
 TEST_F(HostDocuments, EmbeddedPicturesSurviveTheNextImportAndASaveAndReopen) {

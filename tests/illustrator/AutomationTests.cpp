@@ -16,15 +16,6 @@ namespace {
 using namespace illustratortest;
 using ole::OleVariant;
 
-ole::HRESULT CodeOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const ole::EOleSysError& e) {
-        return e.ErrorCode();
-    }
-    return ole::S_OK;
-}
-
 class AutomationTest : public testing::Test {
 protected:
     std::shared_ptr<TApplication> App = std::make_shared<TApplication>();

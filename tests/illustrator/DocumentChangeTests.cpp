@@ -29,14 +29,6 @@ public: // the cases' changes reach the fixture from outside
     }
     std::shared_ptr<TDocument> Doc() const { return App->ActiveDocument(); }
     OleVariant Box() { return Ai.Get("aiAD").Get("caAT").Item(1); }
-    ole::HRESULT CodeOf(const std::function<void()>& call) {
-        try {
-            call();
-        } catch (const ole::EOleSysError& e) {
-            return e.ErrorCode();
-        }
-        return ole::S_OK;
-    }
 
     std::shared_ptr<TApplication> App = std::make_shared<TApplication>();
     std::unique_ptr<TAutomationServer> Server = std::make_unique<TAutomationServer>(App);

@@ -168,4 +168,13 @@ std::string RootNative(const std::string& name) {
     return kesptest::CaseRoot() + "/" + name;
 }
 
+ole::HRESULT CodeOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const ole::EOleSysError& e) {
+        return e.ErrorCode();
+    }
+    return ole::S_OK;
+}
+
 } // namespace illustratortest

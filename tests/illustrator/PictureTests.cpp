@@ -127,7 +127,9 @@ TEST(PictureKinds, TheHeaderTellsTheTypeAndTheSize) {
         EXPECT_EQ(PictureMediaType(c.Bytes), c.MediaType) << c.MediaType;
         uint32_t w = 0, h = 0;
         EXPECT_EQ(PictureSize(c.Bytes, w, h), c.Sized) << c.MediaType;
-        if (c.Sized) EXPECT_EQ(std::pair(w, h), std::pair(c.Width, c.Height)) << c.MediaType;
+        if (c.Sized) {
+            EXPECT_EQ(std::pair(w, h), std::pair(c.Width, c.Height)) << c.MediaType;
+        }
     }
 }
 
