@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwctype>
 
 namespace kesphost {
 
@@ -60,15 +61,12 @@ double TCanvas::Scale() const {
 
 namespace {
 
+// The steps of Zoom In and Zoom Out.
 constexpr double kZoomSteps[] = {0.03125, 0.0625, 0.125, 0.25, 1.0 / 3, 0.5, 2.0 / 3, 1,  1.5, 2,
                                  3,       4,      6,     8,    12,      16,  24,      32, 48,  64};
 
 // The part of the canvas a fitted box fills.
 constexpr double kFitMargin = 0.9;
-
-illustrator::TRectD BoxOf(const illustrator::TArtboard& board) {
-    return board.Rect;
-}
 
 } // namespace
 
@@ -126,7 +124,7 @@ void TCanvas::FitArtboard() {
         std::clamp<int32_t>(doc->ActiveArtboard, 0, static_cast<int32_t>(doc->Artboards.size()) - 1));
     illustrator::TPointD centre;
     double zoom = 1;
-    Fit(BoxOf(doc->Artboards[i]), width(), height(), centre, zoom);
+    Fit(doc->Artboards[i].Rect, width(), height(), centre, zoom);
     SetView(centre, zoom);
 }
 

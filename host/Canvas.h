@@ -30,14 +30,14 @@ public:
     illustrator::TPointD ToDocument(QPointF p) const;
     double Scale() const;
 
-    // The zoom steps the commands go through, and the range a view may take.
+    // The zoom a view may have, as the automation server takes it.
     static constexpr double kMinZoom = 0.03125, kMaxZoom = 64;
-    // The next step up or down from the active view's zoom, kept about a widget point (the middle
-    // when none is given).
+    // The next step up or down from the active view's zoom, and 100 %, about the canvas's middle.
     void ZoomIn();
     void ZoomOut();
-    void ZoomAbout(double zoom, QPointF widgetPoint);
     void ActualSize();
+    // A zoom that keeps the document point under a widget point where it is.
+    void ZoomAbout(double zoom, QPointF widgetPoint);
     // The active artboard, or the artboards and every visible object, fitted into the canvas.
     void FitArtboard();
     void FitAll();
