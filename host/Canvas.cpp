@@ -1,11 +1,20 @@
 #include "Canvas.h"
 
+#include "win/FileUtils.h"
+#include "win/Paths.h"
+
+#include <QFileInfo>
+#include <QGridLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
+#include <QScrollBar>
+#include <QUrl>
 
 #include <algorithm>
+#include <cmath>
+#include <cwctype>
 
 namespace kesphost {
 
@@ -46,11 +55,104 @@ TCanvas::TCanvas(std::shared_ptr<illustrator::TApplication> application, QWidget
 
 double TCanvas::Scale() const {
     auto doc = FApplication->ActiveDocument();
-    if (!doc || doc->Artboards.empty()) return 1;
-    const auto& board = doc->Artboards[static_cast<std::size_t>(std::max(0, doc->ActiveArtboard))].Rect;
-    const double w = std::max(1.0, board.Width()), h = std::max(1.0, board.Height());
-    const double zoom = doc->Views.empty() ? 1 : doc->Views[0].Zoom;
-    return std::min(width() / w, height() / h) * 0.9 * (zoom > 0 ? zoom : 1);
+    const double zoom = doc && !doc->Views.empty() ? doc->Views[0].Zoom : 1;
+    return std::isfinite(zoom) && zoom > 0 ? std::clamp(zoom, kMinZoom, kMaxZoom) : 1;
+}
+
+namespace {
+
+// The steps of Zoom In and Zoom Out.
+constexpr double kZoomSteps[] = {0.03125, 0.0625, 0.125, 0.25, 1.0 / 3, 0.5, 2.0 / 3, 1,  1.5, 2,
+                                 3,       4,      6,     8,    12,      16,  24,      32, 48,  64};
+
+// The part of the canvas a fitted box fills.
+constexpr double kFitMargin = 0.9;
+
+} // namespace
+
+void TCanvas::SetView(illustrator::TPointD centre, double zoom) {
+    auto doc = FApplication->ActiveDocument();
+    if (!doc || !std::isfinite(centre.X) || !std::isfinite(centre.Y) || !std::isfinite(zoom)) return;
+    if (doc->Views.empty()) doc->Views.push_back({});
+    doc->Views[0].Centre = centre;
+    doc->Views[0].Zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
+    doc->ViewChanged();
+    update();
+}
+
+void TCanvas::ZoomAbout(double zoom, QPointF widgetPoint) {
+    auto doc = FApplication->ActiveDocument();
+    if (!doc) return;
+    const double before = Scale(), after = std::clamp(zoom, kMinZoom, kMaxZoom);
+    const illustrator::TPointD fixed = ToDocument(widgetPoint);
+    const illustrator::TPointD c = doc->Views.empty() ? illustrator::TPointD{} : doc->Views[0].Centre;
+    const double k = before / after;
+    SetView({fixed.X - (fixed.X - c.X) * k, fixed.Y - (fixed.Y - c.Y) * k}, after);
+}
+
+void TCanvas::ZoomIn() {
+    const double now = Scale();
+    for (double step : kZoomSteps)
+        if (step > now * (1 + 1e-9)) return ZoomAbout(step, QPointF(width() / 2.0, height() / 2.0));
+}
+
+void TCanvas::ZoomOut() {
+    const double now = Scale();
+    for (auto it = std::rbegin(kZoomSteps); it != std::rend(kZoomSteps); ++it)
+        if (*it < now * (1 - 1e-9)) return ZoomAbout(*it, QPointF(width() / 2.0, height() / 2.0));
+}
+
+void TCanvas::ActualSize() {
+    ZoomAbout(1, QPointF(width() / 2.0, height() / 2.0));
+}
+
+namespace {
+
+// The zoom and centre that show a box whole in a canvas of w x h pixels.
+void Fit(const illustrator::TRectD& box, int w, int h, illustrator::TPointD& centre, double& zoom) {
+    const double bw = std::max(1.0, box.Width()), bh = std::max(1.0, box.Height());
+    zoom = std::min(std::max(1, w) / bw, std::max(1, h) / bh) * kFitMargin;
+    centre = box.Centre();
+}
+
+} // namespace
+
+void TCanvas::FitArtboard() {
+    auto doc = FApplication->ActiveDocument();
+    if (!doc || doc->Artboards.empty()) return;
+    const std::size_t i = static_cast<std::size_t>(
+        std::clamp<int32_t>(doc->ActiveArtboard, 0, static_cast<int32_t>(doc->Artboards.size()) - 1));
+    illustrator::TPointD centre;
+    double zoom = 1;
+    Fit(doc->Artboards[i].Rect, width(), height(), centre, zoom);
+    SetView(centre, zoom);
+}
+
+void TCanvas::FitAll() {
+    const illustrator::TRectD all = ContentBounds();
+    if (all.Empty) return;
+    illustrator::TPointD centre;
+    double zoom = 1;
+    Fit(all, width(), height(), centre, zoom);
+    SetView(centre, zoom);
+}
+
+void TCanvas::FitWhenNew() {
+    auto doc = FApplication->ActiveDocument();
+    if (!doc) return;
+    std::erase_if(FFitted, [](const auto& d) { return d.expired(); });
+    for (const auto& d : FFitted)
+        if (d.lock() == doc) return;
+    FFitted.push_back(doc);
+    FitArtboard();
+}
+
+void TCanvas::ScrollBy(QPointF pixels) {
+    auto doc = FApplication->ActiveDocument();
+    if (!doc) return;
+    const double s = Scale();
+    const illustrator::TPointD c = doc->Views.empty() ? illustrator::TPointD{} : doc->Views[0].Centre;
+    SetView({c.X + pixels.x() / s, c.Y - pixels.y() / s}, s);
 }
 
 QPointF TCanvas::ToWidget(illustrator::TPointD p) const {
@@ -98,10 +200,95 @@ const TPageItem& Painter(const TPageItem& item) {
 
 } // namespace
 
+illustrator::TRectD TCanvas::ContentBounds() const {
+    illustrator::TRectD all;
+    auto doc = FApplication->ActiveDocument();
+    if (!doc) return all;
+    for (const auto& board : doc->Artboards) all.Include(board.Rect);
+    for (const auto& layer : doc->Layers()) {
+        if (!layer->Visible) continue;
+        for (const auto& item : layer->Items())
+            if (!item->Hidden) all.Include(illustrator::GeometricBounds(*item));
+    }
+    return all;
+}
+
+namespace {
+
+bool StartsWithNoCase(const std::u16string& text, std::u16string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (std::towlower(text[i]) != std::towlower(prefix[i])) return false;
+    return true;
+}
+
+// The native path of the file a linked picture shows: a Windows path, a file URL, or a path
+// relative to the document's own folder.
+QString LinkedPath(const illustrator::TDocument& doc, const rtl::UnicodeString& file) {
+    try {
+        if (StartsWithNoCase(file, u"file:")) return QUrl(QString::fromStdU16String(file)).toLocalFile();
+        const bool absolute =
+            (file.size() >= 2 && file[1] == u':') || (!file.empty() && (file[0] == u'\\' || file[0] == u'/'));
+        if (absolute) return QString::fromStdString(win::ToNativePath(file));
+        if (doc.FilePath.empty()) return {};
+        return QString::fromStdString(win::ToNativePath(win::ExtractFilePath(doc.FilePath) + file));
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+} // namespace
+
+QImage TCanvas::PictureOf(const illustrator::TDocument& doc, const TPageItem& item) {
+    if (item.Picture) {
+        const illustrator::TEmbeddedPicture* key = item.Picture.get();
+        auto it = FEmbedded.find(key);
+        if (it != FEmbedded.end() && it->second.Source.lock().get() == key) return it->second.Image;
+        const QByteArray bytes = QByteArray::fromRawData(item.Picture->Bytes.data(),
+                                                         static_cast<qsizetype>(item.Picture->Bytes.size()));
+        QImage image = QImage::fromData(bytes);
+        FEmbedded[key] = {item.Picture, image};
+        return image;
+    }
+    if (item.File.empty()) return {};
+    const QString path = LinkedPath(doc, item.File);
+    if (path.isEmpty()) return {};
+    const QFileInfo info(path);
+    if (!info.isFile()) return {};
+    TLinked& linked = FLinked[path];
+    if (linked.Modified != info.lastModified() || linked.Size != info.size()) {
+        linked.Image = QImage(path);
+        linked.Modified = info.lastModified();
+        linked.Size = info.size();
+    }
+    return linked.Image;
+}
+
+void TCanvas::DrawPicture(QPainter& painter, const illustrator::TDocument& doc, const TPageItem& item) {
+    const QRectF box =
+        QRectF(ToWidget({item.Box.Left, item.Box.Top}), ToWidget({item.Box.Right, item.Box.Bottom}))
+            .normalized();
+    if (!box.intersects(QRectF(rect()))) return;
+    const QImage image = PictureOf(doc, item);
+    if (!image.isNull()) {
+        painter.drawImage(box, image);
+        return;
+    }
+    // A picture that cannot be shown: its place, crossed.
+    painter.setPen(QPen(QColor(150, 150, 150), 1, Qt::DashLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(box);
+    painter.drawLine(box.topLeft(), box.bottomRight());
+    painter.drawLine(box.topRight(), box.bottomLeft());
+}
+
 void TCanvas::paintEvent(QPaintEvent*) {
+    FitWhenNew();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.fillRect(rect(), QColor(0x53, 0x56, 0x5b));
+    std::erase_if(FEmbedded, [](const auto& e) { return e.second.Source.expired(); });
     auto doc = FApplication->ActiveDocument();
     if (!doc) return;
     for (const auto& board : doc->Artboards) {
@@ -114,6 +301,10 @@ void TCanvas::paintEvent(QPaintEvent*) {
         if (!Visible(*item)) continue;
         if (item->IsPath() && item->Parent() && item->Parent()->Kind == illustrator::TItemKind::CompoundPath)
             continue;
+        if (item->Kind == illustrator::TItemKind::Placed || item->Kind == illustrator::TItemKind::Raster) {
+            if (!item->Box.Empty) DrawPicture(painter, *doc, *item);
+            continue;
+        }
         if (!item->IsPath() && item->Kind != illustrator::TItemKind::CompoundPath) {
             if (!item->IsContainer() && !item->Box.Empty) {
                 painter.setPen(QPen(QColor(150, 150, 150), 1, Qt::DashLine));
@@ -209,6 +400,25 @@ void TCanvas::SelectInBand(QPointF from, QPointF to, bool extend) {
     if (OnSelectionChanged) OnSelectionChanged();
 }
 
+void TCanvas::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (OnResized) OnResized();
+}
+
+void TCanvas::wheelEvent(QWheelEvent* event) {
+    const QPoint angle = event->angleDelta();
+    if (event->modifiers() & Qt::ControlModifier) {
+        // A notch zooms by a quarter, about the point under the pointer.
+        if (angle.y() != 0) ZoomAbout(Scale() * std::pow(1.25, angle.y() / 120.0), event->position());
+    } else {
+        QPointF pixels =
+            event->pixelDelta().isNull() ? QPointF(angle) / 120.0 * 40 : QPointF(event->pixelDelta());
+        if (event->modifiers() & Qt::ShiftModifier) pixels = QPointF(pixels.y(), pixels.x());
+        ScrollBy(-pixels);
+    }
+    event->accept();
+}
+
 void TCanvas::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     FExtend = event->modifiers() & Qt::ShiftModifier;
@@ -234,6 +444,76 @@ void TCanvas::mouseReleaseEvent(QMouseEvent* event) {
         ClickAt(FBandEnd, FExtend);
     else
         SelectInBand(FBandStart, FBandEnd, FExtend);
+}
+
+// --- the canvas between its scroll bars ---------------------------------------------------------
+
+TCanvasArea::TCanvasArea(std::shared_ptr<illustrator::TApplication> application, QWidget* parent)
+    : QWidget(parent), FApplication(std::move(application)) {
+    FCanvas = new TCanvas(FApplication, this);
+    FHorizontal = new QScrollBar(Qt::Horizontal, this);
+    FVertical = new QScrollBar(Qt::Vertical, this);
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    grid->addWidget(FCanvas, 0, 0);
+    grid->addWidget(FVertical, 0, 1);
+    grid->addWidget(FHorizontal, 1, 0);
+    FCanvas->OnResized = [this] { UpdateScrollBars(); };
+    connect(FHorizontal, &QScrollBar::valueChanged, this, [this](int value) {
+        auto doc = FApplication->ActiveDocument();
+        if (FUpdating || !doc || doc->Views.empty()) return;
+        const double s = FCanvas->Scale();
+        doc->Views[0].Centre.X = value / s;
+        doc->ViewChanged();
+        FCanvas->update();
+    });
+    connect(FVertical, &QScrollBar::valueChanged, this, [this](int value) {
+        auto doc = FApplication->ActiveDocument();
+        if (FUpdating || !doc || doc->Views.empty()) return;
+        const double s = FCanvas->Scale();
+        doc->Views[0].Centre.Y = -value / s;
+        doc->ViewChanged();
+        FCanvas->update();
+    });
+    UpdateScrollBars();
+}
+
+void TCanvasArea::UpdateScrollBars() {
+    FUpdating = true;
+    auto doc = FApplication->ActiveDocument();
+    const int w = FCanvas->width(), h = FCanvas->height();
+    if (!doc || doc->Views.empty()) {
+        for (QScrollBar* bar : {FHorizontal, FVertical}) {
+            bar->setRange(0, 0);
+            bar->setEnabled(false);
+        }
+        FUpdating = false;
+        return;
+    }
+    const double s = FCanvas->Scale();
+    const illustrator::TPointD c = doc->Views[0].Centre;
+    // Everything with half a canvas around it, and the part shown now, so that the bars never
+    // move the view by themselves.
+    illustrator::TRectD area = FCanvas->ContentBounds();
+    if (!area.Empty)
+        area = illustrator::TRectD::Of(area.Left - w / 2.0 / s, area.Top + h / 2.0 / s,
+                                       area.Right + w / 2.0 / s, area.Bottom - h / 2.0 / s);
+    area.Include(
+        illustrator::TRectD::Of(c.X - w / 2.0 / s, c.Y + h / 2.0 / s, c.X + w / 2.0 / s, c.Y - h / 2.0 / s));
+    const auto bound = [](double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); };
+    FHorizontal->setRange(bound(std::floor(area.Left * s + w / 2.0)),
+                          bound(std::ceil(area.Right * s - w / 2.0)));
+    FHorizontal->setPageStep(std::max(1, w));
+    FHorizontal->setSingleStep(20);
+    FHorizontal->setValue(bound(std::round(c.X * s)));
+    FVertical->setRange(bound(std::floor(-area.Top * s + h / 2.0)),
+                        bound(std::ceil(-area.Bottom * s - h / 2.0)));
+    FVertical->setPageStep(std::max(1, h));
+    FVertical->setSingleStep(20);
+    FVertical->setValue(bound(std::round(-c.Y * s)));
+    for (QScrollBar* bar : {FHorizontal, FVertical}) bar->setEnabled(bar->maximum() > bar->minimum());
+    FUpdating = false;
 }
 
 } // namespace kesphost

@@ -1,17 +1,24 @@
 #include "HostWindow.h"
 
+#include "win/FileUtils.h"
 #include "win/Paths.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTimer>
 
+#include <cmath>
 #include <filesystem>
+#include <map>
 
 namespace kesphost {
 
@@ -31,23 +38,40 @@ void ClearMenu(QMenu* menu) {
     menu->clear();
 }
 
+const QString kSvgFilter = "SVG (*.svg)";
+const QString kAiFilter = "Illustrator 8 (*.ai)";
+
+// The module's scratch files (a model opened from its temp.ai) are no place to keep a drawing.
+bool InScratchFolder(const rtl::UnicodeString& path) {
+    const std::string full = rtl::ToUtf8(win::FullWindowsPath(path));
+    std::string lower;
+    for (char c : full) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return lower.rfind("c:\\kesp\\temp\\", 0) == 0;
+}
+
 } // namespace
 
 THostWindow::THostWindow(TSdkHost& host) : FHost(host) {
     setObjectName("KespHost");
-    FCanvas = new TCanvas(host.Application(), this);
-    setCentralWidget(FCanvas);
+    FLastFolder = QDir::homePath();
+    FArea = new TCanvasArea(host.Application(), this);
+    setCentralWidget(FArea);
     FPanel = new TFilterPanel(host, this);
     FStatus = new QLabel(this);
     statusBar()->addWidget(FStatus);
+    FZoom = new QLabel(this);
+    FZoom->setObjectName("Zoom");
+    statusBar()->addPermanentWidget(FZoom);
 
     QMenu* file = menuBar()->addMenu("&File");
     file->addAction("&Open...", QKeySequence::Open, this, &THostWindow::OpenDialog);
-    file->addAction("Save &As...", QKeySequence::SaveAs, this, &THostWindow::SaveDialog);
-    file->addAction("&Close", QKeySequence::Close, this, [this] {
-        if (auto doc = FHost.Document()) FHost.Application()->Close(*doc, illustrator::scDoNotSaveChanges);
-        Refresh();
+    file->addAction("&Save", QKeySequence::Save, this, [this] {
+        if (auto doc = FHost.Document()) Save(*doc);
     });
+    file->addAction("Save &As...", QKeySequence::SaveAs, this, [this] {
+        if (auto doc = FHost.Document()) SaveAs(*doc);
+    });
+    file->addAction("&Close", QKeySequence::Close, this, &THostWindow::CloseActive);
     file->addSeparator();
     file->addAction("&Quit", QKeySequence::Quit, this, &QWidget::close);
 
@@ -69,6 +93,14 @@ THostWindow::THostWindow(TSdkHost& host) : FHost(host) {
         Refresh();
     });
 
+    QMenu* view = menuBar()->addMenu("&View");
+    view->addAction("Zoom &In", QKeySequence::ZoomIn, this, [this] { Canvas()->ZoomIn(); });
+    view->addAction("Zoom &Out", QKeySequence::ZoomOut, this, [this] { Canvas()->ZoomOut(); });
+    view->addAction("&Actual Size", QKeySequence("Ctrl+1"), this, [this] { Canvas()->ActualSize(); });
+    view->addAction("Fit Art&board in Window", QKeySequence("Ctrl+0"), this,
+                    [this] { Canvas()->FitArtboard(); });
+    view->addAction("Fit A&ll in Window", QKeySequence("Ctrl+Alt+0"), this, [this] { Canvas()->FitAll(); });
+
     FEffectMenu = menuBar()->addMenu("Effe&ct");
     FFilterMenu = menuBar()->addMenu("Fil&ter");
 
@@ -88,20 +120,23 @@ THostWindow::THostWindow(TSdkHost& host) : FHost(host) {
         Refresh();
     });
 
+    FWindowMenu = menuBar()->addMenu("&Window");
     FHelpMenu = menuBar()->addMenu("&Help");
     // Items that depend on an open document follow it.
     for (QMenu* menu : {FEffectMenu, FFilterMenu, FHelpMenu})
         connect(menu, &QMenu::aboutToShow, this, &THostWindow::UpdateMenus);
 
     FHost.OnMenusChanged = [this] { QTimer::singleShot(0, this, &THostWindow::RebuildMenus); };
-    FHost.OnDocumentChanged = [this] { Refresh(); };
+    FHost.OnDocumentChanged = [this] { ScheduleRefresh(); };
+    FListener = FHost.Application()->AddChangeListener([this] { ScheduleRefresh(); });
+    FHost.Application()->OnCloseModified = [this](illustrator::TDocument& doc) { return MayClose(doc); };
     FHost.OnPanelEventsPending = [this] {
         QTimer::singleShot(0, this, [this] { FHost.DeliverPanelEvents(); });
     };
     FHost.OnAlert = [this](const std::string& title, const std::string& text) {
         QMessageBox::information(this, Q(title), Q(text));
     };
-    FCanvas->OnSelectionChanged = [this] { Refresh(); };
+    Canvas()->OnSelectionChanged = [this] { Refresh(); };
 
     resize(1000, 720);
     RebuildMenus();
@@ -109,6 +144,8 @@ THostWindow::THostWindow(TSdkHost& host) : FHost(host) {
 }
 
 THostWindow::~THostWindow() {
+    FHost.Application()->RemoveChangeListener(FListener);
+    FHost.Application()->OnCloseModified = nullptr;
     FHost.OnMenusChanged = nullptr;
     FHost.OnDocumentChanged = nullptr;
     FHost.OnPanelEventsPending = nullptr;
@@ -116,6 +153,12 @@ THostWindow::~THostWindow() {
 }
 
 void THostWindow::closeEvent(QCloseEvent* event) {
+    const auto documents = FHost.Application()->Documents();
+    for (const auto& doc : documents)
+        if (doc->IsModified() && !MayClose(*doc)) {
+            event->ignore();
+            return;
+        }
     event->accept();
     QCoreApplication::quit();
 }
@@ -176,30 +219,83 @@ QAction* THostWindow::FindAction(const QStringList& path) const {
     return found;
 }
 
+QString THostWindow::DocumentName(const illustrator::TDocument& document) {
+    if (document.FilePath.empty()) return "Untitled";
+    try {
+        return Q(std::filesystem::path(win::ToNativePath(document.FilePath)).filename().string());
+    } catch (const std::exception&) {
+        return Q(rtl::ToUtf8(win::ExtractFileName(document.FilePath)));
+    }
+}
+
+QString THostWindow::WithExtension(const QString& file, const QString& filter) {
+    if (file.isEmpty() || !QFileInfo(file).suffix().isEmpty()) return file;
+    const QRegularExpressionMatch m = QRegularExpression(R"(\*\.(\w+))").match(filter);
+    return m.hasMatch() ? file + "." + m.captured(1) : file;
+}
+
+void THostWindow::ScheduleRefresh() {
+    if (FRefreshPending) return;
+    FRefreshPending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (FRefreshPending) Refresh();
+    });
+}
+
 void THostWindow::Refresh() {
+    // What changes while the window catches up is shown by this same refresh.
+    FRefreshPending = true;
+    ++FRefreshCount;
+    if (Canvas()->isVisible()) Canvas()->FitWhenNew();
     auto doc = FHost.Document();
     QString title = "kesp-host";
     QString status = "No document";
+    QString zoom;
     if (doc) {
-        const std::string native = doc->FilePath.empty() ? std::string() : win::ToNativePath(doc->FilePath);
-        const QString name =
-            native.empty() ? QString("Untitled") : Q(std::filesystem::path(native).filename().string());
-        title = name + " - kesp-host";
+        title = DocumentName(*doc) + (doc->IsModified() ? "*" : "") + " - kesp-host";
         int32_t items = 0;
         for (const auto& layer : doc->Layers()) items += static_cast<int32_t>(layer->Items().size());
         status = QString("%1 objects, %2 selected").arg(items).arg(doc->Selection().size());
+        zoom = QString::number(std::round(Canvas()->Scale() * 1000) / 10) + "%";
     }
     if (FHost.Recording()) status += "  [recording]";
     setWindowTitle(title);
     FStatus->setText(status);
+    FZoom->setText(zoom);
+    FillWindowMenu();
     UpdateMenus();
-    FCanvas->update();
+    FArea->UpdateScrollBars();
+    Canvas()->update();
+    FRefreshPending = false;
+}
+
+void THostWindow::FillWindowMenu() {
+    FWindowMenu->clear();
+    auto* group = new QActionGroup(FWindowMenu);
+    const auto& documents = FHost.Application()->Documents();
+    std::map<QString, int> seen;
+    for (const auto& doc : documents) {
+        QString name = DocumentName(*doc);
+        // Documents of the same name are told apart by their number.
+        if (const int n = ++seen[name]; n > 1) name += QString(" (%1)").arg(n);
+        QAction* action = FWindowMenu->addAction(name);
+        action->setCheckable(true);
+        action->setChecked(doc == FHost.Document());
+        group->addAction(action);
+        std::weak_ptr<illustrator::TDocument> which = doc;
+        connect(action, &QAction::triggered, this, [this, which] {
+            if (auto d = which.lock(); d && !d->IsClosed()) FHost.Application()->Activate(d);
+            Refresh();
+        });
+    }
+    if (documents.empty()) FWindowMenu->addAction("No document")->setEnabled(false);
 }
 
 bool THostWindow::OpenFile(const std::string& nativePath, bool quiet) {
     try {
         const std::string absolute = std::filesystem::absolute(nativePath).string();
         FHost.Application()->Open(win::ToWindowsPath(absolute));
+        RememberFolder(Q(absolute));
         Refresh();
         return true;
     } catch (const std::exception& e) {
@@ -210,25 +306,84 @@ bool THostWindow::OpenFile(const std::string& nativePath, bool quiet) {
     }
 }
 
-void THostWindow::OpenDialog() {
-    const QString file =
-        QFileDialog::getOpenFileName(this, "Open", QString(), "Drawings (*.svg *.ai);;All files (*)");
-    if (!file.isEmpty()) OpenFile(file.toStdString());
+void THostWindow::RememberFolder(const QString& file) {
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!folder.isEmpty()) FLastFolder = folder;
 }
 
-void THostWindow::SaveDialog() {
-    auto doc = FHost.Document();
-    if (!doc) return;
-    const QString file =
-        QFileDialog::getSaveFileName(this, "Save As", QString(), "SVG (*.svg);;Illustrator 8 (*.ai)");
-    if (file.isEmpty()) return;
+void THostWindow::OpenDialog() {
+    QFileDialog dialog(this, "Open", FLastFolder, "Drawings (*.svg *.ai);;All files (*)");
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    OpenFile(dialog.selectedFiles().front().toStdString());
+}
+
+bool THostWindow::SaveAs(illustrator::TDocument& document) {
+    QString suggested = "Untitled";
+    if (!document.FilePath.empty() && !InScratchFolder(document.FilePath))
+        suggested = QFileInfo(DocumentName(document)).completeBaseName();
+    const bool ai = QFileInfo(DocumentName(document)).suffix().compare("ai", Qt::CaseInsensitive) == 0;
+    QFileDialog dialog(this, "Save As", QDir(FLastFolder).filePath(suggested));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({kSvgFilter, kAiFilter});
+    dialog.selectNameFilter(ai ? kAiFilter : kSvgFilter);
+    // The dialog adds the extension itself before it asks about replacing a file.
+    dialog.setDefaultSuffix(ai ? "ai" : "svg");
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+        dialog.setDefaultSuffix(filter == kAiFilter ? "ai" : "svg");
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    const QString file = WithExtension(dialog.selectedFiles().front(), dialog.selectedNameFilter());
     try {
         FHost.Application()->SaveAs(
-            *doc, win::ToWindowsPath(std::filesystem::absolute(file.toStdString()).string()));
+            document, win::ToWindowsPath(std::filesystem::absolute(file.toStdString()).string()));
+        RememberFolder(file);
         Refresh();
+        return true;
     } catch (const std::exception& e) {
         QMessageBox::warning(this, "kesp-host", QString("Cannot save:\n%1").arg(e.what()));
+        return false;
     }
+}
+
+bool THostWindow::Save(illustrator::TDocument& document) {
+    if (document.FilePath.empty() || InScratchFolder(document.FilePath)) return SaveAs(document);
+    try {
+        FHost.Application()->SaveAs(document, document.FilePath);
+        Refresh();
+        return true;
+    } catch (const std::exception& e) {
+        QMessageBox::warning(this, "kesp-host", QString("Cannot save:\n%1").arg(e.what()));
+        return false;
+    }
+}
+
+bool THostWindow::MayClose(illustrator::TDocument& document) {
+    if (!document.IsModified()) return true;
+    // The document asked about is the one shown.
+    for (const auto& doc : FHost.Application()->Documents())
+        if (doc.get() == &document && doc != FHost.Document()) FHost.Application()->Activate(doc);
+    Refresh();
+    QMessageBox box(QMessageBox::Warning, "kesp-host",
+                    QString("Save the changes to \"%1\" before closing?").arg(DocumentName(document)),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.setDefaultButton(QMessageBox::Save);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return Save(document);
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void THostWindow::CloseActive() {
+    auto doc = FHost.Document();
+    if (!doc || !MayClose(*doc)) return;
+    FHost.Application()->Close(*doc, illustrator::scDoNotSaveChanges);
+    Refresh();
 }
 
 } // namespace kesphost

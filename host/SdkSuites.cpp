@@ -278,8 +278,10 @@ struct TSuiteImpl {
         if (!item) return kBadParameterErr;
         auto doc = H()->Document();
         if (which & kArtSelected) doc->SetSelected(*item, (attr & kArtSelected) != 0);
-        if (which & kArtHidden) item->Hidden = (attr & kArtHidden) != 0;
-        doc->Changed();
+        if (which & kArtHidden) {
+            item->Hidden = (attr & kArtHidden) != 0;
+            doc->Changed();
+        }
         return kNoErr;
     }
     static ASErr GetArtUserAttr(AIArtHandle handle, int32_t which, int32_t* attr) {
@@ -373,6 +375,7 @@ struct TSuiteImpl {
         if (!doc) return kNoDocumentErr;
         if (doc->Views.empty()) doc->Views.push_back({});
         doc->Views[0].Centre = {centre->h, centre->v};
+        doc->ViewChanged();
         h->DocumentChanged();
         return kNoErr;
     }

@@ -2,6 +2,7 @@
 // art of every layer with its paint; the prolog and setup sections are skipped.
 #include "illustrator/AI8File.h"
 #include "illustrator/FileText.h"
+#include "illustrator/Pictures.h"
 #include "rtl/SysUtils.h"
 
 #include <algorithm>
@@ -312,6 +313,9 @@ private:
             item->File = DecodeString(FTokens[5].Text);
         if (FTokens.size() > 6 && FTokens[6].Kind == TToken::String)
             item->Contents = DecodeString(FTokens[6].Text);
+        if (TEmbeddedPicture picture; FTokens.size() > 7 && FTokens[7].Kind == TToken::String &&
+                                      ReadPictureDataUri(FTokens[7].Text, picture))
+            item->Picture = std::make_shared<const TEmbeddedPicture>(std::move(picture));
         TakePending(*item);
         Add(std::move(item));
     }

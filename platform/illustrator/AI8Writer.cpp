@@ -1,6 +1,7 @@
 // Writes documents as Illustrator 8 files.
 #include "illustrator/AI8File.h"
 #include "illustrator/FileText.h"
+#include "illustrator/Pictures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -139,7 +140,10 @@ public:
                 AppendNumber(Out, v);
                 Out += ' ';
             }
-            Line(PsString(item.File) + ' ' + PsString(item.Contents));
+            std::string strings = PsString(item.File) + ' ' + PsString(item.Contents);
+            // An embedded picture as a third string; a data URI needs no escapes.
+            if (item.Picture) strings += " (" + PictureDataUri(*item.Picture) + ')';
+            Line(strings);
             break;
         }
         }

@@ -2,6 +2,7 @@
 
 #include "illustrator/AI8File.h"
 #include "illustrator/FileText.h"
+#include "illustrator/Pictures.h"
 #include "illustrator/SvgFile.h"
 #include "rtl/SysUtils.h"
 #include "win/FileUtils.h"
@@ -17,55 +18,17 @@ bool EndsWithSvg(const UnicodeString& path) {
     return path.size() >= 4 && rtl::SameText(path.substr(path.size() - 4), u".svg");
 }
 
-uint32_t BigEndian32(std::string_view b, std::size_t at) {
-    uint32_t v = 0;
-    for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<uint8_t>(b[at + i]);
-    return v;
-}
-
-// The pixel size of a BMP, PNG or JPEG picture; false when the bytes are none of these.
-bool PictureSize(std::string_view b, uint32_t& width, uint32_t& height) {
-    if (b.size() >= 26 && b.substr(0, 2) == "BM") {
-        auto le = [&](std::size_t at) {
-            uint32_t v = 0;
-            for (std::size_t i = 0; i < 4; ++i)
-                v |= static_cast<uint32_t>(static_cast<uint8_t>(b[at + i])) << (8 * i);
-            return v;
-        };
-        width = le(18);
-        int32_t h = static_cast<int32_t>(le(22));
-        height = h == INT32_MIN ? 0u : static_cast<uint32_t>(h < 0 ? -h : h);
-        return width > 0 && height > 0;
-    }
-    if (b.size() >= 24 && b.substr(0, 8) == "\x89PNG\r\n\x1A\n") {
-        width = BigEndian32(b, 16);
-        height = BigEndian32(b, 20);
-        return width > 0 && height > 0;
-    }
-    if (b.size() >= 4 && b.substr(0, 2) == "\xFF\xD8") {
-        std::size_t i = 2;
-        while (i + 9 < b.size()) {
-            if (static_cast<uint8_t>(b[i]) != 0xFF) return false;
-            uint8_t marker = static_cast<uint8_t>(b[i + 1]);
-            std::size_t length = (static_cast<uint8_t>(b[i + 2]) << 8) | static_cast<uint8_t>(b[i + 3]);
-            if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
-                height = (static_cast<uint8_t>(b[i + 5]) << 8) | static_cast<uint8_t>(b[i + 6]);
-                width = (static_cast<uint8_t>(b[i + 7]) << 8) | static_cast<uint8_t>(b[i + 8]);
-                return width > 0 && height > 0;
-            }
-            if (length < 2) return false;
-            i += 2 + length;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 std::shared_ptr<TDocument> ReadDrawing(std::string_view bytes) {
     if (IsAI8Data(bytes)) return ReadAI8(bytes);
     if (IsSvgData(bytes)) return ReadSvg(bytes);
     throw EFileFormatError("The file is neither an Illustrator nor an SVG document");
+}
+
+TApplication::~TApplication() {
+    // Documents may outlive the application in automation references.
+    for (auto& doc : FDocuments) doc->OnChange = nullptr;
 }
 
 void TApplication::Activate(const std::shared_ptr<TDocument>& document) {
@@ -75,6 +38,7 @@ void TApplication::Activate(const std::shared_ptr<TDocument>& document) {
     // The most recently active document comes last, so that closing falls back to the one before.
     std::erase(FActivation, document);
     FActivation.push_back(document);
+    Notify();
 }
 
 std::shared_ptr<TDocument> TApplication::NewDocument(int32_t colorSpace, double width, double height) {
@@ -87,6 +51,9 @@ std::shared_ptr<TDocument> TApplication::NewDocument(int32_t colorSpace, double 
 }
 
 void TApplication::AddDocument(std::shared_ptr<TDocument> document) {
+    if (std::find(FDocuments.begin(), FDocuments.end(), document) != FDocuments.end())
+        throw EDocumentError("The document is already open");
+    document->OnChange = [this] { Notify(); };
     FDocuments.push_back(document);
     Activate(document);
 }
@@ -94,6 +61,7 @@ void TApplication::AddDocument(std::shared_ptr<TDocument> document) {
 std::shared_ptr<TDocument> TApplication::Open(const UnicodeString& path) {
     auto doc = ReadDrawing(ReadFileBytes(path));
     doc->FilePath = win::FullWindowsPath(path);
+    doc->MarkSaved();
     AddDocument(doc);
     return doc;
 }
@@ -105,20 +73,30 @@ void TApplication::SaveAs(TDocument& document, const UnicodeString& path) {
     else
         SaveAI8File(document, path);
     document.FilePath = win::FullWindowsPath(path);
+    document.MarkSaved();
+    Notify();
 }
 
 void TApplication::Close(TDocument& document, int32_t saving) {
     if (saving != scSaveChanges && saving != scDoNotSaveChanges && saving != scPromptToSaveChanges)
         throw EDocumentError("The way to close is out of range");
-    if (saving == scSaveChanges && !document.FilePath.empty()) SaveAs(document, document.FilePath);
     auto it =
         std::find_if(FDocuments.begin(), FDocuments.end(), [&](auto& d) { return d.get() == &document; });
     if (it == FDocuments.end()) throw EDocumentError("The document is not open");
     std::shared_ptr<TDocument> keep = *it;
+    if (saving == scSaveChanges && !document.FilePath.empty()) SaveAs(document, document.FilePath);
+    if (saving == scPromptToSaveChanges && document.IsModified() && OnCloseModified &&
+        !OnCloseModified(document))
+        throw EDocumentError("The document was kept open");
+    // The answer may have closed it already.
+    it = std::find(FDocuments.begin(), FDocuments.end(), keep);
+    if (it == FDocuments.end()) return;
     FDocuments.erase(it);
     std::erase(FActivation, keep);
     if (FActive == keep) FActive = FActivation.empty() ? nullptr : FActivation.back();
+    keep->OnChange = nullptr;
     keep->Close();
+    Notify();
 }
 
 void TApplication::Copy(TDocument& document) {
@@ -154,8 +132,11 @@ std::shared_ptr<TPageItem> PlaceFile(TDocument& document, const UnicodeString& p
         // Placed at the view's centre, as the application places pictures.
         TPointD c = document.Views.empty() ? TPointD{} : document.Views[0].Centre;
         auto picture = TPageItem::NewBox(
-            TItemKind::Placed, TRectD::Of(c.X - w / 2.0, c.Y + h / 2.0, c.X + w / 2.0, c.Y - h / 2.0));
-        picture->File = win::FullWindowsPath(path);
+            TItemKind::Raster, TRectD::Of(c.X - w / 2.0, c.Y + h / 2.0, c.X + w / 2.0, c.Y - h / 2.0));
+        auto embedded = std::make_shared<TEmbeddedPicture>();
+        embedded->MediaType = PictureMediaType(bytes);
+        embedded->Bytes = std::move(bytes);
+        picture->Picture = std::move(embedded);
         group->AddMember(std::move(picture));
     } else {
         throw EFileFormatError(u"The file cannot be placed: " + path);
@@ -167,6 +148,26 @@ std::shared_ptr<TPageItem> PlaceFile(TDocument& document, const UnicodeString& p
 void TApplication::Redraw() {
     ++FRedrawCount;
     if (OnRedraw) OnRedraw();
+    Notify();
+}
+
+int32_t TApplication::AddChangeListener(std::function<void()> listener) {
+    FListeners.emplace_back(FNextListener, std::move(listener));
+    return FNextListener++;
+}
+
+void TApplication::RemoveChangeListener(int32_t id) {
+    for (auto& [key, listener] : FListeners)
+        if (key == id) listener = nullptr;
+    if (FNotifying == 0) std::erase_if(FListeners, [](const auto& l) { return !l.second; });
+}
+
+void TApplication::Notify() {
+    // By index and on a copy: a listener may add or remove listeners meanwhile.
+    ++FNotifying;
+    for (std::size_t i = 0; i < FListeners.size(); ++i)
+        if (auto listener = FListeners[i].second) listener();
+    --FNotifying;
 }
 
 } // namespace illustrator

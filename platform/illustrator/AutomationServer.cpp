@@ -230,6 +230,7 @@ public:
                         int32_t t = v.AsInteger();
                         if (t != ptSmooth && t != ptCorner) RaiseRefused(u"The point type is out of range");
                         c.Point().PointType = t;
+                        c.Changed();
                     })
                 .Property(
                     nullptr, "Selected",
@@ -239,7 +240,7 @@ public:
                         if (s < psNone || s > psLeftRight)
                             RaiseRefused(u"The point selection is out of range");
                         c.Point().Selection = s;
-                        c.Changed();
+                        if (TDocument* d = c.Path->Document()) d->ViewChanged();
                     });
         return table;
     }
@@ -355,7 +356,10 @@ public:
             DispatchTable<C>("Layer")
                 .Property(
                     nullptr, "Name", [](C& c, const DispArgs&) -> OleVariant { return c.Layer->Name; },
-                    [](C& c, const DispArgs&, const OleVariant& v) { c.Layer->Name = v.AsText(); })
+                    [](C& c, const DispArgs&, const OleVariant& v) {
+                        c.Layer->Name = v.AsText();
+                        c.Layer->Document()->Changed();
+                    })
                 .Property(
                     nullptr, "Visible", [](C& c, const DispArgs&) -> OleVariant { return c.Layer->Visible; },
                     [](C& c, const DispArgs&, const OleVariant& v) {
@@ -364,7 +368,10 @@ public:
                     })
                 .Property(
                     nullptr, "Locked", [](C& c, const DispArgs&) -> OleVariant { return c.Layer->Locked; },
-                    [](C& c, const DispArgs&, const OleVariant& v) { c.Layer->Locked = v.AsBoolean(); })
+                    [](C& c, const DispArgs&, const OleVariant& v) {
+                        c.Layer->Locked = v.AsBoolean();
+                        c.Layer->Document()->Changed();
+                    })
                 .Property("caPA", "PathItems",
                           [](C& c, const DispArgs&) { return c.List(TItemsObject::TSource::Paths); })
                 .Property("caAT", "PageItems",
@@ -567,7 +574,10 @@ public:
                 .Property(
                     nullptr, "Clipping",
                     [](C& c, const DispArgs&) -> OleVariant { return c.Path().Clipping; },
-                    [](C& c, const DispArgs&, const OleVariant& v) { c.Path().Clipping = v.AsBoolean(); })
+                    [](C& c, const DispArgs&, const OleVariant& v) {
+                        c.Path().Clipping = v.AsBoolean();
+                        c.Doc().Changed();
+                    })
                 .Property(nullptr, "PathPoints",
                           [](C& c, const DispArgs&) -> OleVariant {
                               c.Path();
@@ -662,7 +672,10 @@ public:
                     })
                 .Property(
                     nullptr, "Name", [](C& c, const DispArgs&) -> OleVariant { return c.Board().Name; },
-                    [](C& c, const DispArgs&, const OleVariant& v) { c.Board().Name = v.AsText(); });
+                    [](C& c, const DispArgs&, const OleVariant& v) {
+                        c.Board().Name = v.AsText();
+                        c.Doc->Changed();
+                    });
         return table;
     }
 };
@@ -694,6 +707,7 @@ public:
                     if (i < 0 || i >= int32_t(c.Doc->Artboards.size()))
                         throw ole::EOleSysError(ole::DISP_E_BADINDEX, u"Index out of range");
                     c.Doc->ActiveArtboard = i;
+                    c.Doc->ViewChanged();
                     return {};
                 });
         return table;
@@ -721,6 +735,7 @@ public:
                         if (!std::isfinite(p.X) || !std::isfinite(p.Y))
                             RaiseRefused(u"A number is out of range");
                         c.Doc->Views[c.Index].Centre = p;
+                        c.Doc->ViewChanged();
                     })
                 .Property(
                     nullptr, "Zoom",
@@ -729,6 +744,7 @@ public:
                         double z = v.AsDouble();
                         if (!(z >= 0.03125 && z <= 64)) RaiseRefused(u"The zoom is out of range");
                         c.Doc->Views[c.Index].Zoom = z;
+                        c.Doc->ViewChanged();
                     });
         return table;
     }

@@ -237,6 +237,7 @@ std::shared_ptr<TPageItem> CloneItem(const TPageItem& item) {
     c->Clipping = item.Clipping;
     c->Box = item.Box;
     c->File = item.File;
+    c->Picture = item.Picture;
     c->Contents = item.Contents;
     for (auto& m : item.Members()) c->AddMember(CloneItem(*m));
     return c;
@@ -263,6 +264,7 @@ TDocument::TDocument(double width, double height, int32_t colorSpace) : ColorSpa
     Artboards.push_back(board);
     Views.push_back(TView{board.Rect.Centre(), 1});
     AddLayer(u"Layer 1");
+    FModified = false;
 }
 
 TDocument::~TDocument() {
@@ -280,6 +282,16 @@ TLayer& TDocument::AddLayer(const UnicodeString& name) {
     FCurrentLayer = layer.get();
     Changed();
     return *layer;
+}
+
+void TDocument::Changed() {
+    ++FRevision;
+    FModified = true;
+    if (OnChange) OnChange();
+}
+
+void TDocument::ViewChanged() {
+    if (OnChange) OnChange();
 }
 
 void TDocument::SetCurrentLayer(TLayer& layer) {
@@ -349,7 +361,7 @@ void TDocument::SetSelected(TPageItem& item, bool selected) {
         for (TPathPoint& p : item.Points) p.Selection = selected ? psAnchor : psNone;
     if (!selected)
         for (auto& m : item.Members()) SetSelected(*m, false);
-    Changed();
+    ViewChanged();
 }
 
 void TDocument::DeselectAll() {
@@ -357,7 +369,7 @@ void TDocument::DeselectAll() {
         item->Selected = false;
         for (TPathPoint& p : item->Points) p.Selection = psNone;
     }
-    Changed();
+    ViewChanged();
 }
 
 void TDocument::CheckEditable(const TLayer& layer) const {

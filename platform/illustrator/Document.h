@@ -13,7 +13,9 @@
 #include "rtl/System.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace illustrator {
@@ -86,6 +88,13 @@ class TLayer;
 class TDocument;
 struct TModelLinks;
 
+// A picture copied into the document: the file's bytes as they were, and their media type
+// ("image/png"). Copies of an item share it; nothing changes it once made.
+struct TEmbeddedPicture {
+    std::string MediaType;
+    std::string Bytes;
+};
+
 class TPageItem {
 public:
     explicit TPageItem(TItemKind kind) : Kind(kind) {}
@@ -114,10 +123,11 @@ public:
     bool Evenodd = false;
     bool Clipping = false;
 
-    // The kinds that are neither paths nor containers: their box, the file a placed or raster item
-    // shows, a text frame's text.
+    // The kinds that are neither paths nor containers: their box, the file a linked picture shows
+    // (or the picture embedded in the document), a text frame's text.
     TRectD Box;
     UnicodeString File;
+    std::shared_ptr<const TEmbeddedPicture> Picture;
     UnicodeString Contents;
 
     bool IsPath() const { return Kind == TItemKind::Path; }
@@ -257,7 +267,15 @@ public:
     void Close();
     bool IsClosed() const { return FClosed; }
     uint64_t Revision() const { return FRevision; }
-    void Changed() { ++FRevision; }
+    // An edit of the content: the revision moves on and the document counts as modified.
+    void Changed();
+    // A change of what the document shows that is no edit: the selection, a view's centre or zoom.
+    void ViewChanged();
+    // Edited since it was opened, saved or made.
+    bool IsModified() const { return FModified; }
+    void MarkSaved() { FModified = false; }
+    // Called after every change of either sort (the application listens to its documents).
+    std::function<void()> OnChange;
 
 private:
     void CheckEditable(const TLayer& layer) const;
@@ -266,6 +284,7 @@ private:
     std::vector<std::shared_ptr<TLayer>> FLayers;
     TLayer* FCurrentLayer = nullptr;
     bool FClosed = false;
+    bool FModified = false;
     uint64_t FRevision = 1;
     mutable uint64_t FAllItemsRevision = 0;
     mutable std::vector<std::shared_ptr<TPageItem>> FAllItems;

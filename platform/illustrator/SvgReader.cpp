@@ -1,5 +1,6 @@
 // Reads SVG documents into the model: top-level groups become layers, the rest items.
 #include "illustrator/FileText.h"
+#include "illustrator/Pictures.h"
 #include "illustrator/SvgFile.h"
 #include "illustrator/XmlReader.h"
 #include "rtl/SysUtils.h"
@@ -754,7 +755,7 @@ private:
             !std::isfinite(box.Bottom))
             return;
         auto item = TPageItem::NewBox(kind, box);
-        if (const std::string* href = e.Attribute("href")) item->File = DecodeUtf8OrAnsi(*href);
+        if (const std::string* href = e.Attribute("href")) SetPictureSource(*item, *href);
         if (const std::string* file = e.Attribute("data-file")) item->File = DecodeUtf8OrAnsi(*file);
         if (const std::string* c = e.Attribute("data-contents")) item->Contents = DecodeUtf8OrAnsi(*c);
         item->Name = Label(e);

@@ -1,6 +1,7 @@
 // Writes documents as SVG. SVG's y axis points down: a point (x, y) of the document is written as
 // (x, -y), and the view box is the active artboard.
 #include "illustrator/FileText.h"
+#include "illustrator/Pictures.h"
 #include "illustrator/SvgFile.h"
 
 #include <algorithm>
@@ -172,7 +173,10 @@ public:
             Attribute("width", NumberText(b.Width()));
             Attribute("height", NumberText(b.Height()));
             if (picture) {
-                TextAttribute("xlink:href", item.File);
+                if (item.Picture)
+                    Attribute("xlink:href", PictureDataUri(*item.Picture));
+                else
+                    TextAttribute("xlink:href", item.File);
                 Attribute("preserveAspectRatio", "none");
             } else {
                 Attribute("fill", "none");

@@ -12,8 +12,8 @@
 #include <QAbstractItemView>
 #include <QLineEdit>
 #include <QListView>
-#include <QPushButton>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -146,6 +146,14 @@ private:
     int FRounds = 0;
 };
 
+// The canvas on the screen is what painting the active document now gives.
+inline void ExpectScreenIsCurrent(kesphost::TCanvas* canvas) {
+    const QImage shown = OnScreen(canvas).convertToFormat(QImage::Format_RGB32);
+    const QImage current = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown.size(), current.size());
+    EXPECT_TRUE(shown == current) << "the window shows something else than the active document";
+}
+
 inline int32_t StoneObjects(const illustrator::TDocument& doc) {
     int32_t n = 0;
     for (const auto& item : doc.AllItems())
@@ -153,7 +161,8 @@ inline int32_t StoneObjects(const illustrator::TDocument& doc) {
     return n;
 }
 
-inline std::shared_ptr<illustrator::TPageItem> Named(const illustrator::TDocument& doc, const char16_t* name) {
+inline std::shared_ptr<illustrator::TPageItem> Named(const illustrator::TDocument& doc,
+                                                     const char16_t* name) {
     for (const auto& item : doc.AllItems())
         if (item->Name == name) return item;
     return nullptr;
@@ -235,7 +244,43 @@ protected:
         ProcessUntil([] { return Shown(u"TGL2PreviewFm") == nullptr; });
         EXPECT_EQ(Shown(u"TGL2PreviewFm"), nullptr);
         EXPECT_EQ(StoneObjects(*doc) - before, counted);
+        ExpectStonesShown(counted);
         return counted;
+    }
+
+    // With no input meanwhile, the host's window shows what the module made: its status line
+    // counts the new objects, the canvas on the screen is the document as it now stands, and the
+    // new stones are there in their colours (but for the few a selected outline runs over).
+    void ExpectStonesShown(int32_t made) {
+        const QString objects = QString("%1 objects, ").arg(TopLevelCount(*doc));
+        EXPECT_TRUE(ProcessUntil([&] { return StatusText(*window).startsWith(objects); }))
+            << StatusText(*window).toStdString() << " instead of " << objects.toStdString();
+        ProcessUntil([] { return false; }, 5);
+        ExpectScreenIsCurrent(window->Canvas());
+        std::vector<std::shared_ptr<illustrator::TPageItem>> stones;
+        for (const auto& item : doc->AllItems())
+            if (item->Name.rfind(u"GL-", 0) == 0) stones.push_back(item);
+        ASSERT_GE(stones.size(), static_cast<std::size_t>(made));
+        // Colours go through the painter's floating point: a unit either way is the same colour.
+        const auto near = [](QColor a, QColor b) {
+            return std::abs(a.red() - b.red()) <= 1 && std::abs(a.green() - b.green()) <= 1 &&
+                   std::abs(a.blue() - b.blue()) <= 1;
+        };
+        const QImage screen = OnScreen(window->Canvas());
+        int32_t shown = 0;
+        for (std::size_t i = stones.size() - static_cast<std::size_t>(made); i < stones.size(); ++i) {
+            double r = 0, g = 0, b = 0;
+            stones[i]->FillColor.ToRGB(r, g, b);
+            const QColor colour(int(std::lround(r)), int(std::lround(g)), int(std::lround(b)));
+            const QPoint centre =
+                window->Canvas()->ToWidget(illustrator::GeometricBounds(*stones[i]).Centre()).toPoint();
+            bool seen = false;
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx)
+                    seen = seen || near(screen.pixelColor(centre + QPoint(dx, dy)), colour);
+            shown += seen;
+        }
+        EXPECT_GE(shown * 10, made * 8) << shown << " of " << made << " stones shown";
     }
 
     std::shared_ptr<illustrator::TDocument> doc;

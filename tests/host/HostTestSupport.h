@@ -7,7 +7,10 @@
 #include "illustrator/AutomationServer.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QScreen>
+#include <QStatusBar>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +48,29 @@ inline void Mouse(QWidget* w, QEvent::Type type, QPointF at, Qt::MouseButtons bu
                   Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QMouseEvent event(type, at, w->mapToGlobal(at), Qt::LeftButton, buttons, modifiers);
     QApplication::sendEvent(w, &event);
+}
+
+// What a widget's window shows on its screen now: the picture last painted and shown, not one
+// painted afresh for the asking as QWidget::grab paints it.
+inline QImage OnScreen(QWidget* widget) {
+    QWidget* top = widget->window();
+    const QImage shot = top->screen()->grabWindow(top->winId()).toImage();
+    return shot.copy(QRect(widget->mapTo(top, QPoint(0, 0)), widget->size()));
+}
+
+inline QColor ScreenPixel(kesphost::TCanvas* canvas, illustrator::TPointD at) {
+    return OnScreen(canvas).pixelColor(canvas->ToWidget(at).toPoint());
+}
+
+inline QString StatusText(kesphost::THostWindow& window) {
+    return window.statusBar()->findChild<QLabel*>()->text();
+}
+
+// The objects of a document as the status line counts them: those directly on its layers.
+inline int32_t TopLevelCount(const illustrator::TDocument& doc) {
+    int32_t n = 0;
+    for (const auto& layer : doc.Layers()) n += static_cast<int32_t>(layer->Items().size());
+    return n;
 }
 
 class HostTest : public testing::Test {

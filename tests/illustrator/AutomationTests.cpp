@@ -16,15 +16,6 @@ namespace {
 using namespace illustratortest;
 using ole::OleVariant;
 
-ole::HRESULT CodeOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const ole::EOleSysError& e) {
-        return e.ErrorCode();
-    }
-    return ole::S_OK;
-}
-
 class AutomationTest : public testing::Test {
 protected:
     std::shared_ptr<TApplication> App = std::make_shared<TApplication>();
@@ -334,7 +325,11 @@ TEST_F(AutomationTest, RedrawAndPlacingFiles) {
     OleVariant placed = Ai.Get("aiAD").Get("caGP").Call("EmFc", {u"C:\\kesp\\temp\\temp.bmp"});
     EXPECT_EQ(placed.Get("PageItemType").AsInteger(), 3);
     OleVariant picture = placed.Get("PageItems").Item(1);
-    EXPECT_EQ(picture.Get("PageItemType").AsInteger(), int(TItemKind::Placed));
+    EXPECT_EQ(picture.Get("PageItemType").AsInteger(), int(TItemKind::Raster)) << "copied in, not linked";
+    ASSERT_NE(ItemOf(picture)->Picture, nullptr);
+    EXPECT_EQ(ItemOf(picture)->Picture->Bytes, bmp);
+    EXPECT_EQ(ItemOf(picture)->Picture->MediaType, "image/bmp");
+    EXPECT_TRUE(ItemOf(picture)->File.empty());
     EXPECT_DOUBLE_EQ(picture.Get("Width").AsDouble(), 3);
     EXPECT_DOUBLE_EQ(picture.Get("Position")[0].AsDouble(), 48.5) << "at the view's centre";
 

@@ -132,6 +132,11 @@ void ExpectSameItem(const TPageItem& a, const TPageItem& b, double tol, double c
         EXPECT_NEAR(a.Box.Bottom, b.Box.Bottom, tol) << at;
         EXPECT_EQ(a.File, b.File) << at;
         EXPECT_EQ(a.Contents, b.Contents) << at;
+        ASSERT_EQ(a.Picture == nullptr, b.Picture == nullptr) << at;
+        if (a.Picture) {
+            EXPECT_EQ(a.Picture->MediaType, b.Picture->MediaType) << at;
+            EXPECT_EQ(a.Picture->Bytes, b.Picture->Bytes) << at;
+        }
     }
 }
 
@@ -161,6 +166,15 @@ rtl::UnicodeString RootFile(const std::string& name) {
 }
 std::string RootNative(const std::string& name) {
     return kesptest::CaseRoot() + "/" + name;
+}
+
+ole::HRESULT CodeOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const ole::EOleSysError& e) {
+        return e.ErrorCode();
+    }
+    return ole::S_OK;
 }
 
 } // namespace illustratortest

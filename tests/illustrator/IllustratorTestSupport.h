@@ -3,9 +3,11 @@
 #pragma once
 
 #include "illustrator/Document.h"
+#include "ole/OleErrors.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,6 +27,9 @@ void ExpectSameItem(const TPageItem& expected, const TPageItem& actual, double t
                     double colourTolerance, const std::string& where);
 
 void ExpectNear(TPointD expected, TPointD actual, double tolerance = 1e-9);
+
+// The automation error code a call raises; S_OK when it raises none.
+ole::HRESULT CodeOf(const std::function<void()>& call);
 
 // "c:\kesp\<name>" and its native path in the case's root.
 rtl::UnicodeString RootFile(const std::string& name);
