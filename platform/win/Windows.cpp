@@ -175,6 +175,10 @@ bool CreateDirectoryW(const UnicodeString& path) {
 bool RemoveDirectoryW(const UnicodeString& path) {
     const Target t = native::Resolve(path);
     if (t.Path.empty() || t.Kind == TargetKind::DriveCRoot) return false;
+    // A link to a folder goes itself, as on the platform; what it leads to stays.
+    struct stat st;
+    if (native::IsLink(t.Path))
+        return stat(t.Path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && unlink(t.Path.c_str()) == 0;
     return rmdir(t.Path.c_str()) == 0;
 }
 
