@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -119,28 +120,25 @@ public:
         if (value.Length() > 0) FStream.WriteBuffer(value.Bytes().data(), value.Length());
     }
 
-    // Writes the file beside the target and puts it in the target's place only when complete, so
-    // a failure leaves the old file whole.
-    void Commit(const rtl::UnicodeString& target) {
-        const rtl::UnicodeString temporary = target + u".tmp";
-        try {
-            rtl::TFileStream file(temporary, rtl::fmCreate);
-            const std::vector<uint8_t>& data = FStream.Data();
-            if (!data.empty()) file.WriteBuffer(data.data(), data.size());
-            file.Close();
-        } catch (...) {
-            win::DeleteFileW(temporary);
-            throw;
-        }
-        if (!win::MoveFileExW(temporary, target, true)) {
-            win::DeleteFileW(temporary);
-            throw rtl::EInOutError(u"Cannot replace " + target);
-        }
-    }
+    const std::vector<uint8_t>& Data() const { return FStream.Data(); }
 
 private:
     rtl::TMemoryStream FStream;
 };
+
+// The user catalog files change together: each is written to the disk beside its target first,
+// and only when all of them are there are they put in place, so a failure before that keeps the
+// whole old set, never a mix of old and new files.
+void ReplaceTogether(const std::vector<std::pair<const char16_t*, const TCatalogWriter*>>& files) {
+    std::vector<std::unique_ptr<rtl::TReplacingFileStream>> prepared;
+    for (const auto& [path, writer] : files) {
+        auto file = std::make_unique<rtl::TReplacingFileStream>(path);
+        if (!writer->Data().empty()) file->WriteBuffer(writer->Data().data(), writer->Data().size());
+        file->Prepare();
+        prepared.push_back(std::move(file));
+    }
+    for (const auto& file : prepared) file->Commit();
+}
 
 // A stored whole number from a double: saturated at the ends of the 32-bit range, 0 for NaN, so
 // that no value held in memory can make a save fail or wrap around.
@@ -500,8 +498,9 @@ void TGlintorLib::MakeDefaultStones(int32_t seriesCount, int32_t colorsCount, in
 // Series.cat, Sizes.cat and Colors.cat hold only the user's part: the main series (list index 0)
 // and its sizes and colours come from the factory library at every load.
 void TGlintorLib::SaveToFile() const {
+    TCatalogWriter seriesFile, sizesFile, colorsFile, stonesFile;
     {
-        TCatalogWriter out;
+        TCatalogWriter& out = seriesFile;
         out.Byte(1);
         out.Int(FSeriesListMaxID);
         out.Int(SeriesCount() - 1);
@@ -511,7 +510,6 @@ void TGlintorLib::SaveToFile() const {
             out.Text(series.Name);
             out.Int(series.Type_);
         }
-        out.Commit(GL2SeriesCatFile);
     }
 
     // Without any series nothing is the main series' own.
@@ -524,7 +522,7 @@ void TGlintorLib::SaveToFile() const {
     };
 
     {
-        TCatalogWriter out;
+        TCatalogWriter& out = sizesFile;
         out.Byte(1);
         out.Int(FSizesListMaxID);
         out.Int(countUsers(FSizesList));
@@ -535,11 +533,10 @@ void TGlintorLib::SaveToFile() const {
             out.Text(size.Name);
             out.Int(StoredDiameter(size.D));
         }
-        out.Commit(GL2SizesCatFile);
     }
 
     {
-        TCatalogWriter out;
+        TCatalogWriter& out = colorsFile;
         out.Byte(1);
         out.Int(FColorsListMaxID);
         out.Int(countUsers(FColorsList));
@@ -552,11 +549,10 @@ void TGlintorLib::SaveToFile() const {
             out.Text(color.JPGName);
             out.Bool(color.UseToGetColor);
         }
-        out.Commit(GL2ColorsCatFile);
     }
 
     {
-        TCatalogWriter out;
+        TCatalogWriter& out = stonesFile;
         out.Byte(1);
         out.Int(StonesCount());
         for (const TOneStone& stone : FStonesList) {
@@ -568,8 +564,12 @@ void TGlintorLib::SaveToFile() const {
             out.Int(StoredPrice(stone.Price));
             out.Text(stone.Memo);
         }
-        out.Commit(GL2StonesCatFile);
     }
+
+    ReplaceTogether({{GL2SeriesCatFile, &seriesFile},
+                     {GL2SizesCatFile, &sizesFile},
+                     {GL2ColorsCatFile, &colorsFile},
+                     {GL2StonesCatFile, &stonesFile}});
 }
 
 // --- the module's catalog -------------------------------------------------------------------------

@@ -171,8 +171,8 @@ public:
     // entries read whole before the damage. Raises rtl::EInOutError when the factory library
     // exists but cannot be opened.
     void LoadFromFile();
-    // Rewrites the four user catalog files. Each is written beside its target and replaces it only
-    // when complete; a failure raises rtl::EInOutError and leaves the failing file as it was.
+    // Rewrites the four user catalog files as one set: all are written whole beside their targets
+    // before any replaces its target, so a failure raises rtl::EInOutError and leaves the old set.
     void SaveToFile() const;
 
 private:

@@ -194,9 +194,10 @@ void CopyFileWithDate(const UnicodeString& source, const UnicodeString& destinat
     if (std::filesystem::equivalent(win::ToNativePath(source), win::ToNativePath(destination), same)) return;
     rtl::TFileStream in(source, rtl::fmOpenRead);
     {
-        rtl::TFileStream out(destination, rtl::fmCreate);
+        // A copy that fails leaves a picture of that name as it was.
+        rtl::TReplacingFileStream out(destination);
         out.CopyFrom(in, 0);
-        out.Close();
+        out.Commit();
     }
     win::FileSetDate(destination, win::FileAgeDateTime(source));
 }

@@ -2,6 +2,7 @@
 // adding and removing pictures and folders.
 #include "CatwinTestSupport.h"
 
+#include "common/SaveFailures.h"
 #include "common/TestRoot.h"
 #include "rtl/SysUtils.h"
 #include "ui/TranslateForm.h"
@@ -320,4 +321,19 @@ TEST_F(PictureFolderTest, RemovingAFolderNeverFollowsLinks) {
         EXPECT_TRUE(fs::is_regular_file(outside + "/deep/keep.jpg"));
         EXPECT_TRUE(fs::exists(Img("rose.jpg")));
     }
+}
+
+// A picture copied over one of the same name replaces it only when the copy is whole.
+TEST_F(PictureFolderTest, AFailedCopyKeepsThePictureItWouldReplace) {
+    const std::string target = Img("red/a.jpg");
+    WriteJpeg("ini/Glintor/img/red/a.jpg", clRed);
+    const std::string before = kesptest::ReadNativeFile(target);
+    kesptest::WriteNativeFile(kesptest::CaseRoot() + "/big.jpg", std::string(before.size() * 4, 'x'));
+    {
+        kesptest::FileSizeLimit limit(before.size() * 2);
+        EXPECT_THROW(CopyFileWithDate(u"c:\\kesp\\big.jpg", u"c:\\kesp\\ini\\Glintor\\img\\red\\a.jpg"),
+                     rtl::EInOutError);
+    }
+    EXPECT_EQ(kesptest::ReadNativeFile(target), before);
+    EXPECT_EQ(kesptest::FolderNames(Img("red")), std::vector<std::string>{"a.jpg"});
 }
