@@ -70,6 +70,8 @@ std::string CopyToTemporary(const std::string& source, const struct stat& st, co
     if (ok && n > 0) fsetxattr(out.Get(), "user.DOSATTRIB", attrib, static_cast<std::size_t>(n), 0);
     const timespec times[2] = {st.st_atim, st.st_mtim};
     ok = ok && futimens(out.Get(), times) == 0;
+    // On the disk before it takes the target's place.
+    ok = ok && fsync(out.Get()) == 0;
     ok = out.Close() && ok;
     if (!ok) {
         unlink(temp.c_str());
