@@ -42,18 +42,16 @@ template <typename T> void RemoveAt(std::vector<T>& list, int32_t index) {
 }
 
 // The list index an order array holds for an ID, or -1.
-int32_t OrderEntry(const std::vector<int32_t>& order, int32_t id) {
-    if (id < 0 || static_cast<std::size_t>(id) >= order.size()) return -1;
-    return order[static_cast<std::size_t>(id)];
+int32_t OrderEntry(const TOrderArray& order, int32_t id) {
+    return order.Get(id);
 }
 
-template <typename T>
-void BuildOrder(std::vector<int32_t>& order, int32_t maxID, const std::vector<T>& list) {
+template <typename T> void BuildOrder(TOrderArray& order, int32_t maxID, const std::vector<T>& list) {
     const int32_t top = std::min(maxID, GL2MaxCatalogID);
-    order.assign(static_cast<std::size_t>(std::max(top, -1) + 1), -1);
+    order.Reset(top);
     for (std::size_t i = 0; i < list.size(); ++i) {
         const int32_t id = list[i].ID;
-        if (id >= 0 && id <= top) order[static_cast<std::size_t>(id)] = static_cast<int32_t>(i);
+        if (id >= 0 && id <= top) order.Set(id, static_cast<int32_t>(i));
     }
 }
 
@@ -162,6 +160,24 @@ int32_t StoredPrice(double price) {
 }
 
 } // namespace
+
+// --- order arrays ---------------------------------------------------------------------------------
+
+void TOrderArray::Reset(int32_t maxID) {
+    FLength = maxID < 0 ? 0 : static_cast<uint32_t>(maxID) + 1;
+    FPages.assign((FLength + PageMask) >> PageBits, 0);
+    FEntries.assign(FLength > 0 ? PageSize : 0, -1);
+}
+
+void TOrderArray::Set(int32_t id, int32_t index) {
+    const auto k = static_cast<uint32_t>(id);
+    uint32_t& page = FPages.at(k >> PageBits);
+    if (page == 0) {
+        page = static_cast<uint32_t>(FEntries.size());
+        FEntries.resize(FEntries.size() + PageSize, -1);
+    }
+    FEntries[page + (k & PageMask)] = index;
+}
 
 // --- construction ---------------------------------------------------------------------------------
 
@@ -343,6 +359,15 @@ void TGlintorLib::LoadFromFile() {
     int32_t seriesCount = 0, sizesCount = 0, colorsCount = 0;
     {
         const TFactoryLibrary lib;
+        // A count is checked against what the entries can hold before anything is made for it.
+        for (const auto& [entry, kind] :
+             {std::pair{31000u, "series"}, std::pair{21000u, "sizes"}, std::pair{11000u, "colours"},
+              std::pair{41000u, "textures"}, std::pair{51000u, "models"}})
+            if (lib.Number(entry) > GL2MaxFactoryItems)
+                throw rtl::EInOutError(u"The catalog library " + rtl::UnicodeString(GL2FactoryLibraryFile) +
+                                       u" is damaged: it counts " + rtl::IntToStr(lib.Number(entry)) + u" " +
+                                       rtl::FromUtf8(kind) + u", more than the " +
+                                       rtl::IntToStr(GL2MaxFactoryItems) + u" it can hold");
         FSeriesListMaxID = 0;
         seriesCount = lib.Number(31000);
         for (int32_t i = 0; i < seriesCount; ++i) {
@@ -476,6 +501,13 @@ void TGlintorLib::LoadUserStones() {
 // these numbers are what favourites and placed stones keep.
 void TGlintorLib::MakeDefaultStones(int32_t seriesCount, int32_t colorsCount, int32_t sizesCount) {
     FStonesListMaxID = 0;
+    const int64_t stones = int64_t{seriesCount} * colorsCount * sizesCount;
+    if (stones > GL2MaxDefaultStones)
+        throw rtl::EInOutError(u"The catalog library " + rtl::UnicodeString(GL2FactoryLibraryFile) +
+                               u" is damaged: its series, colours and sizes would make " +
+                               rtl::FromUtf8(std::to_string(stones)) + u" stones, more than " +
+                               rtl::FromUtf8(std::to_string(GL2MaxDefaultStones)));
+    FStonesList.reserve(FStonesList.size() + static_cast<std::size_t>(stones));
     int32_t k = 0;
     for (int32_t s = 0; s < seriesCount; ++s)
         for (int32_t c = 0; c < colorsCount; ++c)

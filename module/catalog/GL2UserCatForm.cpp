@@ -352,7 +352,8 @@ void TGL2UserCatFm::FSizesClick(TObject*) {
     for (int32_t i = 0; i < FColors->Items()->Count(); ++i)
         if (FColors->RowSelected(i))
             colors.emplace_back(rtl::StrToIntDef(FColors->Items()->Item(i)->SubItems[0], -1), i);
-    StoneRows.assign(static_cast<std::size_t>(std::max(0, StonesLib->StonesListMaxID()) + 1), TLI());
+    // As many rows as stones, not as the highest stone ID: IDs may be far apart.
+    StoneRows.assign(static_cast<std::size_t>(StonesLib->StonesCount()), TLI());
     std::size_t n = 0;
     for (int32_t i = 0; i < StonesLib->StonesCount(); ++i) {
         const TOneStone stone = StonesLib->GetStone(i);
@@ -360,8 +361,6 @@ void TGL2UserCatFm::FSizesClick(TObject*) {
         auto color = std::find_if(colors.begin(), colors.end(),
                                   [&](const auto& c) { return c.first == stone.ColorsID; });
         if (color == colors.end()) continue;
-        // Stone IDs need not be unique in a damaged catalog, so the rows may outnumber MaxID + 1.
-        if (n == StoneRows.size()) StoneRows.emplace_back();
         TLI& row = StoneRows[n++];
         row.Caption = stone.Name;
         row.SubItem2 = rtl::IntToStr(stone.ID);

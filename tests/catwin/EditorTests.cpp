@@ -2,6 +2,7 @@
 // hangs on them, stone creation, stone properties, and what Close, Esc and the close box keep.
 #include "CatwinTestSupport.h"
 
+#include "common/HeapInUse.h"
 #include "common/TestRoot.h"
 #include "rtl/SysUtils.h"
 #include "ui/KespDialogs.h"
@@ -93,7 +94,7 @@ TEST_F(EditorTest, ChoosingASeriesListsItsSizesColoursAndStonesAllSelected) {
         EXPECT_EQ(rose->Caption, u"Rose, P5, Pearl");
         EXPECT_EQ(rose->SubItems[0], u"");
         EXPECT_EQ(rose->ImageIndex, 1);
-        EXPECT_EQ(e->StoneRows.size(), static_cast<std::size_t>(StonesLib->StonesListMaxID() + 1));
+        EXPECT_EQ(e->StoneRows.size(), static_cast<std::size_t>(StonesLib->StonesCount()));
 
         // A click on one size lists its stones; a size list without selection lists none.
         ClickRow(e->FSizes, 0);
@@ -421,4 +422,21 @@ TEST_F(EditorTest, AFailingSaveIsReportedAndTheEditorClosesAllTheSame) {
     Application->OnException = nullptr;
     EXPECT_EQ(result, mrOk);
     EXPECT_EQ(reported.size(), 1u);
+}
+
+// A stone with the highest ID a catalog reaches makes no row array of that length: the rows follow
+// the stones present.
+TEST_F(EditorTest, AFarStoneIDMakesNoRowsForTheIDsBetween) {
+    TOneStone far = StonesLib->GetStonebyID(129);
+    far.ID = GL2MaxCatalogID;
+    StonesLib->AddStone(far);
+    StonesLib->SortCatalog();
+    RunEditor([](TGL2UserCatFm* e) {
+        const std::size_t before = kesptest::HeapInUse();
+        ClickRow(e->FSeries, SeriesRow(e, PearlID));
+        EXPECT_LT(kesptest::HeapInUse(), before + (16u << 20));
+        EXPECT_EQ(StoneIDs(e), (std::vector<int32_t>{129, 130, GL2MaxCatalogID}));
+        EXPECT_EQ(e->StoneRows.size(), static_cast<std::size_t>(StonesLib->StonesCount()));
+        PressButton(e, "Close");
+    });
 }
