@@ -349,7 +349,7 @@ int CreateTemporaryBeside(const std::string& target, std::string& temporary) {
     const std::string folder = cut == std::string::npos ? std::string() : target.substr(0, cut + 1);
     const std::string name = target.substr(cut == std::string::npos ? 0 : cut + 1).substr(0, 200);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        timespec now {};
+        timespec now{};
         ::clock_gettime(CLOCK_REALTIME, &now);
         const uint64_t tag = (static_cast<uint64_t>(::getpid()) << 40) ^ (counter.fetch_add(1) << 20) ^
                              static_cast<uint64_t>(now.tv_nsec);

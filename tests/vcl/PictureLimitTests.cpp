@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 using namespace vcl;
 
@@ -56,25 +58,32 @@ std::string PngHeader(uint32_t width, uint32_t height) {
 
 struct Hostile {
     const char* Name;
+    bool Jpeg;
     std::string Bytes;
     const char* Message; // part of the error
 };
 
-std::vector<Hostile> HostileJpegs() {
+std::vector<Hostile> HostilePictures() {
     return {
-        {"FrameOf65500x65500", JpegHeader(65500, 65500), "too large (65500 x 65500 pixels)"},
-        {"FrameOf30000x30000", JpegHeader(30000, 30000), "too large (30000 x 30000 pixels)"},
-        {"JustAboveTheLimit", JpegHeader(10001, 10000), "too large (10001 x 10000 pixels)"},
+        {"JpegOf65500x65500", true, JpegHeader(65500, 65500), "too large (65500 x 65500 pixels)"},
+        {"JpegOf30000x30000", true, JpegHeader(30000, 30000), "too large (30000 x 30000 pixels)"},
+        {"JpegJustAboveTheLimit", true, JpegHeader(10001, 10000), "too large (10001 x 10000 pixels)"},
+        {"PngOf90000x90000", false, PngHeader(90000, 90000), "too large (90000 x 90000 pixels)"},
+        {"PngJustAboveTheLimit", false, PngHeader(10000, 10001), "too large (10000 x 10001 pixels)"},
+        // Within the limit: the data itself is damaged, after the rows are allocated.
+        {"PngWithDamagedData", false, PngHeader(1, 100000), "PNG error: "},
+        {"JpegCutShort", true, JpegHeader(64, 64).substr(0, 90), "JPEG error: "},
     };
 }
 
-std::vector<Hostile> HostilePngs() {
-    return {
-        {"90000x90000", PngHeader(90000, 90000), "too large (90000 x 90000 pixels)"},
-        {"JustAboveTheLimit", PngHeader(10000, 10001), "too large (10000 x 10001 pixels)"},
-        // Within the limit: the data itself is damaged, after the rows are allocated.
-        {"DamagedData", PngHeader(1, 100000), "PNG error"},
-    };
+std::unique_ptr<TGraphic> Picture(bool jpeg) {
+    if (jpeg) return std::make_unique<TJPEGImage>();
+    return std::make_unique<TPngImage>();
+}
+
+void Load(TGraphic& picture, const std::string& bytes) {
+    rtl::TMemoryStream stream(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    picture.LoadFromStream(stream);
 }
 
 TEST(PictureLimits, FixturesAreAsSmallAsTheFilesThatBrokeTheReaders) {
@@ -82,52 +91,33 @@ TEST(PictureLimits, FixturesAreAsSmallAsTheFilesThatBrokeTheReaders) {
     EXPECT_EQ(PngHeader(90000, 90000).size(), 70u);
 }
 
-TEST(PictureLimits, AHugeJpegIsRefusedFromItsHeader) {
-    for (const Hostile& c : HostileJpegs()) {
+TEST(PictureLimits, AHugeOrDamagedPictureIsRefusedWithAPictureError) {
+    for (const Hostile& c : HostilePictures()) {
         SCOPED_TRACE(c.Name);
-        TJPEGImage jpeg;
+        std::unique_ptr<TGraphic> picture = Picture(c.Jpeg);
         try {
-            jpeg.LoadFromBytes(reinterpret_cast<const uint8_t*>(c.Bytes.data()), c.Bytes.size());
+            Load(*picture, c.Bytes);
             ADD_FAILURE() << "loaded";
         } catch (const EInvalidGraphic& e) {
             EXPECT_NE(e.Message().find(rtl::FromUtf8(c.Message)), std::u16string::npos) << e.what();
-            EXPECT_EQ(e.Message().rfind(u"JPEG error: ", 0), 0u) << e.what();
+            EXPECT_EQ(e.Message().rfind(c.Jpeg ? u"JPEG error: " : u"PNG error: ", 0), 0u) << e.what();
         }
-        EXPECT_TRUE(jpeg.Empty());
+        EXPECT_TRUE(picture->Empty());
     }
 }
 
-TEST(PictureLimits, AHugePngIsRefusedFromItsHeader) {
-    for (const Hostile& c : HostilePngs()) {
-        SCOPED_TRACE(c.Name);
-        TPngImage png;
-        try {
-            png.LoadFromBytes(reinterpret_cast<const uint8_t*>(c.Bytes.data()), c.Bytes.size());
-            ADD_FAILURE() << "loaded";
-        } catch (const EInvalidGraphic& e) {
-            EXPECT_NE(e.Message().find(rtl::FromUtf8(c.Message)), std::u16string::npos) << e.what();
-        }
-        EXPECT_TRUE(png.Empty());
-    }
-}
-
-// A picture just within the limit's reach in one dimension still loads: the limit is on pixels.
+// A picture far longer than wide still loads: the limit is on pixels, not on either side.
 TEST(PictureLimits, ALongNarrowPictureStillLoads) {
     QImage strip(1, 20000, QImage::Format_RGB32);
     strip.fill(Qt::red);
-    for (const char* format : {"PNG", "JPG"}) {
-        SCOPED_TRACE(format);
+    for (bool jpeg : {false, true}) {
+        SCOPED_TRACE(jpeg ? "JPEG" : "PNG");
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        ASSERT_TRUE(strip.save(&buffer, format));
-        std::unique_ptr<TGraphic> picture;
-        if (std::string(format) == "PNG")
-            picture = std::make_unique<TPngImage>();
-        else
-            picture = std::make_unique<TJPEGImage>();
-        rtl::TMemoryStream stream(std::vector<uint8_t>(bytes.begin(), bytes.end()));
-        picture->LoadFromStream(stream);
+        ASSERT_TRUE(strip.save(&buffer, jpeg ? "JPG" : "PNG"));
+        std::unique_ptr<TGraphic> picture = Picture(jpeg);
+        Load(*picture, bytes.toStdString());
         EXPECT_EQ(picture->Width(), 1);
         EXPECT_EQ(picture->Height(), 20000);
     }
@@ -136,19 +126,10 @@ TEST(PictureLimits, ALongNarrowPictureStillLoads) {
 // Loads that fail, again and again, hold on to nothing: the row table of the PNG reader and the
 // scan-line buffer of the JPEG reader go with the failure.
 TEST(PictureLimits, FailedLoadsLeaveNoMemoryBehind) {
-    std::vector<std::pair<bool, std::string>> files;
-    for (const Hostile& c : HostileJpegs()) files.emplace_back(true, c.Bytes);
-    for (const Hostile& c : HostilePngs()) files.emplace_back(false, c.Bytes);
-    const std::string truncatedJpeg = JpegHeader(64, 64).substr(0, 90);
-    files.emplace_back(true, truncatedJpeg);
-    auto loadAll = [&files] {
-        for (const auto& [jpeg, bytes] : files) {
-            const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    auto loadAll = [] {
+        for (const Hostile& c : HostilePictures()) {
             try {
-                if (jpeg)
-                    TJPEGImage().LoadFromBytes(data, bytes.size());
-                else
-                    TPngImage().LoadFromBytes(data, bytes.size());
+                Load(*Picture(c.Jpeg), c.Bytes);
             } catch (const EInvalidGraphic&) {
             }
         }
