@@ -6,16 +6,13 @@
 // Every error names the script and the line; nothing is written when there is one. The library
 // is written beside the output and renamed over it, so a failed run never leaves half a file.
 #include "rescomp/ResourceCompiler.h"
+#include "rtl/Classes.h"
 #include "rtl/System.h"
 #include "win/ResourceLibrary.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -32,10 +29,14 @@ void Print(const std::vector<rescomp::Diagnostic>& list, const char* kind) {
 }
 
 bool WriteTextFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    return static_cast<bool>(out);
+    try {
+        rtl::TReplacingFileStream out(path, rtl::FromUtf8(path));
+        out.WriteBuffer(text.data(), text.size());
+        out.Commit();
+        return true;
+    } catch (const rtl::Exception&) {
+        return false;
+    }
 }
 
 } // namespace
@@ -62,21 +63,10 @@ int main(int argc, char** argv) {
     Print(compiled.Errors, "error");
     if (!compiled.Errors.empty()) return 1;
 
-    const std::string partial = output + ".partial";
     try {
-        win::WriteResourceLibrary(partial, compiled.Library);
+        win::WriteResourceLibrary(output, compiled.Library);
     } catch (const rtl::Exception& e) {
-        std::error_code ec;
-        fs::remove(partial, ec);
         std::fprintf(stderr, "%s: error: %s\n", Program, e.what());
-        return 1;
-    }
-    std::error_code ec;
-    fs::rename(partial, output, ec);
-    if (ec) {
-        std::fprintf(stderr, "%s: error: cannot write %s: %s\n", Program, output.c_str(),
-                     ec.message().c_str());
-        fs::remove(partial, ec);
         return 1;
     }
     if (!depfile.empty() && !WriteTextFile(depfile, rescomp::DependencyFileText(output, compiled.Inputs))) {

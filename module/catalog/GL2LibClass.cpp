@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -41,18 +42,16 @@ template <typename T> void RemoveAt(std::vector<T>& list, int32_t index) {
 }
 
 // The list index an order array holds for an ID, or -1.
-int32_t OrderEntry(const std::vector<int32_t>& order, int32_t id) {
-    if (id < 0 || static_cast<std::size_t>(id) >= order.size()) return -1;
-    return order[static_cast<std::size_t>(id)];
+int32_t OrderEntry(const TOrderArray& order, int32_t id) {
+    return order.Get(id);
 }
 
-template <typename T>
-void BuildOrder(std::vector<int32_t>& order, int32_t maxID, const std::vector<T>& list) {
+template <typename T> void BuildOrder(TOrderArray& order, int32_t maxID, const std::vector<T>& list) {
     const int32_t top = std::min(maxID, GL2MaxCatalogID);
-    order.assign(static_cast<std::size_t>(std::max(top, -1) + 1), -1);
+    order.Reset(top);
     for (std::size_t i = 0; i < list.size(); ++i) {
         const int32_t id = list[i].ID;
-        if (id >= 0 && id <= top) order[static_cast<std::size_t>(id)] = static_cast<int32_t>(i);
+        if (id >= 0 && id <= top) order.Set(id, static_cast<int32_t>(i));
     }
 }
 
@@ -119,28 +118,25 @@ public:
         if (value.Length() > 0) FStream.WriteBuffer(value.Bytes().data(), value.Length());
     }
 
-    // Writes the file beside the target and puts it in the target's place only when complete, so
-    // a failure leaves the old file whole.
-    void Commit(const rtl::UnicodeString& target) {
-        const rtl::UnicodeString temporary = target + u".tmp";
-        try {
-            rtl::TFileStream file(temporary, rtl::fmCreate);
-            const std::vector<uint8_t>& data = FStream.Data();
-            if (!data.empty()) file.WriteBuffer(data.data(), data.size());
-            file.Close();
-        } catch (...) {
-            win::DeleteFileW(temporary);
-            throw;
-        }
-        if (!win::MoveFileExW(temporary, target, true)) {
-            win::DeleteFileW(temporary);
-            throw rtl::EInOutError(u"Cannot replace " + target);
-        }
-    }
+    const std::vector<uint8_t>& Data() const { return FStream.Data(); }
 
 private:
     rtl::TMemoryStream FStream;
 };
+
+// The user catalog files change together: each is written to the disk beside its target first,
+// and only when all of them are there are they put in place, so a failure before that keeps the
+// whole old set, never a mix of old and new files.
+void ReplaceTogether(const std::vector<std::pair<const char16_t*, const TCatalogWriter*>>& files) {
+    std::vector<std::unique_ptr<rtl::TReplacingFileStream>> prepared;
+    for (const auto& [path, writer] : files) {
+        auto file = std::make_unique<rtl::TReplacingFileStream>(path);
+        if (!writer->Data().empty()) file->WriteBuffer(writer->Data().data(), writer->Data().size());
+        file->Prepare();
+        prepared.push_back(std::move(file));
+    }
+    for (const auto& file : prepared) file->Commit();
+}
 
 // A stored whole number from a double: saturated at the ends of the 32-bit range, 0 for NaN, so
 // that no value held in memory can make a save fail or wrap around.
@@ -164,6 +160,24 @@ int32_t StoredPrice(double price) {
 }
 
 } // namespace
+
+// --- order arrays ---------------------------------------------------------------------------------
+
+void TOrderArray::Reset(int32_t maxID) {
+    FLength = maxID < 0 ? 0 : static_cast<uint32_t>(maxID) + 1;
+    FPages.assign((FLength + PageMask) >> PageBits, 0);
+    FEntries.assign(FLength > 0 ? PageSize : 0, -1);
+}
+
+void TOrderArray::Set(int32_t id, int32_t index) {
+    const auto k = static_cast<uint32_t>(id);
+    uint32_t& page = FPages.at(k >> PageBits);
+    if (page == 0) {
+        page = static_cast<uint32_t>(FEntries.size());
+        FEntries.resize(FEntries.size() + PageSize, -1);
+    }
+    FEntries[page + (k & PageMask)] = index;
+}
 
 // --- construction ---------------------------------------------------------------------------------
 
@@ -345,6 +359,15 @@ void TGlintorLib::LoadFromFile() {
     int32_t seriesCount = 0, sizesCount = 0, colorsCount = 0;
     {
         const TFactoryLibrary lib;
+        // A count is checked against what the entries can hold before anything is made for it.
+        for (const auto& [entry, kind] :
+             {std::pair{31000u, "series"}, std::pair{21000u, "sizes"}, std::pair{11000u, "colours"},
+              std::pair{41000u, "textures"}, std::pair{51000u, "models"}})
+            if (lib.Number(entry) > GL2MaxFactoryItems)
+                throw rtl::EInOutError(u"The catalog library " + rtl::UnicodeString(GL2FactoryLibraryFile) +
+                                       u" is damaged: it counts " + rtl::IntToStr(lib.Number(entry)) + u" " +
+                                       rtl::FromUtf8(kind) + u", more than the " +
+                                       rtl::IntToStr(GL2MaxFactoryItems) + u" it can hold");
         FSeriesListMaxID = 0;
         seriesCount = lib.Number(31000);
         for (int32_t i = 0; i < seriesCount; ++i) {
@@ -478,6 +501,13 @@ void TGlintorLib::LoadUserStones() {
 // these numbers are what favourites and placed stones keep.
 void TGlintorLib::MakeDefaultStones(int32_t seriesCount, int32_t colorsCount, int32_t sizesCount) {
     FStonesListMaxID = 0;
+    const int64_t stones = int64_t{seriesCount} * colorsCount * sizesCount;
+    if (stones > GL2MaxDefaultStones)
+        throw rtl::EInOutError(u"The catalog library " + rtl::UnicodeString(GL2FactoryLibraryFile) +
+                               u" is damaged: its series, colours and sizes would make " +
+                               rtl::FromUtf8(std::to_string(stones)) + u" stones, more than " +
+                               rtl::FromUtf8(std::to_string(GL2MaxDefaultStones)));
+    FStonesList.reserve(FStonesList.size() + static_cast<std::size_t>(stones));
     int32_t k = 0;
     for (int32_t s = 0; s < seriesCount; ++s)
         for (int32_t c = 0; c < colorsCount; ++c)
@@ -500,8 +530,9 @@ void TGlintorLib::MakeDefaultStones(int32_t seriesCount, int32_t colorsCount, in
 // Series.cat, Sizes.cat and Colors.cat hold only the user's part: the main series (list index 0)
 // and its sizes and colours come from the factory library at every load.
 void TGlintorLib::SaveToFile() const {
+    TCatalogWriter seriesFile, sizesFile, colorsFile, stonesFile;
     {
-        TCatalogWriter out;
+        TCatalogWriter& out = seriesFile;
         out.Byte(1);
         out.Int(FSeriesListMaxID);
         out.Int(SeriesCount() - 1);
@@ -511,7 +542,6 @@ void TGlintorLib::SaveToFile() const {
             out.Text(series.Name);
             out.Int(series.Type_);
         }
-        out.Commit(GL2SeriesCatFile);
     }
 
     // Without any series nothing is the main series' own.
@@ -524,7 +554,7 @@ void TGlintorLib::SaveToFile() const {
     };
 
     {
-        TCatalogWriter out;
+        TCatalogWriter& out = sizesFile;
         out.Byte(1);
         out.Int(FSizesListMaxID);
         out.Int(countUsers(FSizesList));
@@ -535,11 +565,10 @@ void TGlintorLib::SaveToFile() const {
             out.Text(size.Name);
             out.Int(StoredDiameter(size.D));
         }
-        out.Commit(GL2SizesCatFile);
     }
 
     {
-        TCatalogWriter out;
+        TCatalogWriter& out = colorsFile;
         out.Byte(1);
         out.Int(FColorsListMaxID);
         out.Int(countUsers(FColorsList));
@@ -552,11 +581,10 @@ void TGlintorLib::SaveToFile() const {
             out.Text(color.JPGName);
             out.Bool(color.UseToGetColor);
         }
-        out.Commit(GL2ColorsCatFile);
     }
 
     {
-        TCatalogWriter out;
+        TCatalogWriter& out = stonesFile;
         out.Byte(1);
         out.Int(StonesCount());
         for (const TOneStone& stone : FStonesList) {
@@ -568,8 +596,12 @@ void TGlintorLib::SaveToFile() const {
             out.Int(StoredPrice(stone.Price));
             out.Text(stone.Memo);
         }
-        out.Commit(GL2StonesCatFile);
     }
+
+    ReplaceTogether({{GL2SeriesCatFile, &seriesFile},
+                     {GL2SizesCatFile, &sizesFile},
+                     {GL2ColorsCatFile, &colorsFile},
+                     {GL2StonesCatFile, &stonesFile}});
 }
 
 // --- the module's catalog -------------------------------------------------------------------------

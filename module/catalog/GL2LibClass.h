@@ -110,10 +110,40 @@ rtl::UnicodeString PictureFolderPath(const rtl::UnicodeString& path);
 // folder or names no file.
 rtl::UnicodeString PictureFolderFile(const rtl::UnicodeString& name);
 
-// IDs only ever grow by one per item added, so an ID above this comes from a damaged file. The
-// order arrays (and the windows' row arrays) are sized by the highest ID, so such an ID is not
-// given an order entry, and the catalog files reject it.
+// IDs only ever grow by one per item added, so an ID above this comes from a damaged file: such an
+// ID is not given an order entry, and the catalog files reject it.
 constexpr int32_t GL2MaxCatalogID = 0xFFFFFF;
+// Item i of a factory list has its entries at the list's base numbers plus 1 + i, below the next
+// field's base (31001 + i names a series, 32001 + i is its ID): no list holds more than this.
+constexpr int32_t GL2MaxFactoryItems = 1000;
+// The most default stones a first run makes (one per factory series, colour and size): far above
+// any real catalog; a factory library asking for more is damaged.
+constexpr int64_t GL2MaxDefaultStones = 1000000;
+
+// An order array: entry k holds the list index of the item whose ID is k, or -1, for every k from
+// 0 to the highest ID. It is kept in pages, of which only those that hold an ID take memory, so a
+// few items with very high IDs cost little; a lookup is one comparison and two reads.
+class TOrderArray {
+public:
+    // Entries 0 to maxID (none when maxID is negative), all -1.
+    void Reset(int32_t maxID);
+    // id in 0 .. maxID.
+    void Set(int32_t id, int32_t index);
+    int32_t Get(int32_t id) const {
+        const auto k = static_cast<uint32_t>(id);
+        if (k >= FLength) return -1;
+        return FEntries[FPages[k >> PageBits] + (k & PageMask)];
+    }
+    uint32_t Length() const { return FLength; }
+
+private:
+    static constexpr uint32_t PageBits = 8;
+    static constexpr uint32_t PageSize = 1u << PageBits;
+    static constexpr uint32_t PageMask = PageSize - 1;
+    uint32_t FLength = 0;
+    std::vector<uint32_t> FPages; // where each page's entries start; 0 is the shared page of -1s
+    std::vector<int32_t> FEntries;
+};
 
 // --- the catalog --------------------------------------------------------------------------------
 
@@ -184,10 +214,12 @@ public:
     // Appends the factory catalog and the user catalog files (call it on an empty catalog). Nothing
     // is read while the factory catalog library is missing; a user file that is damaged keeps the
     // entries read whole before the damage. Raises rtl::EInOutError when the factory library
-    // exists but cannot be opened.
+    // exists but cannot be opened, and when it is damaged: a list count beyond what its entries can
+    // hold (nothing is read then), or more default stones to make than GL2MaxDefaultStones (the
+    // catalog then holds no stones).
     void LoadFromFile();
-    // Rewrites the four user catalog files. Each is written beside its target and replaces it only
-    // when complete; a failure raises rtl::EInOutError and leaves the failing file as it was.
+    // Rewrites the four user catalog files as one set: all are written whole beside their targets
+    // before any replaces its target, so a failure raises rtl::EInOutError and leaves the old set.
     void SaveToFile() const;
 
 private:
@@ -197,11 +229,10 @@ private:
     std::vector<TOneStone> FStonesList;
     std::vector<TOneTexture> FTextureList;
     std::vector<TOneModel> FModelList;
-    // Entry k: the list index of the item whose ID is k, or -1.
-    std::vector<int32_t> FSeriesOrder;
-    std::vector<int32_t> FSizesOrder;
-    std::vector<int32_t> FColorsOrder;
-    std::vector<int32_t> FStonesOrder;
+    TOrderArray FSeriesOrder;
+    TOrderArray FSizesOrder;
+    TOrderArray FColorsOrder;
+    TOrderArray FStonesOrder;
     int32_t FSeriesListMaxID = 0;
     int32_t FSizesListMaxID = 0;
     int32_t FColorsListMaxID = 0;

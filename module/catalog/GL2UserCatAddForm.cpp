@@ -172,20 +172,38 @@ void CopyFileWithDate(const UnicodeString& source, const UnicodeString& destinat
     if (std::filesystem::equivalent(win::ToNativePath(source), win::ToNativePath(destination), same)) return;
     rtl::TFileStream in(source, rtl::fmOpenRead);
     {
-        rtl::TFileStream out(destination, rtl::fmCreate);
+        // A copy that fails leaves a picture of that name as it was.
+        rtl::TReplacingFileStream out(destination);
         out.CopyFrom(in, 0);
-        out.Close();
+        out.Commit();
     }
     win::FileSetDate(destination, win::FileAgeDateTime(source));
 }
 
+// A link is removed itself and never followed: what it leads to may lie anywhere, outside the
+// picture folder too.
+bool RemoveLink(const UnicodeString& path, uint32_t attributes) {
+    return attributes & win::faDirectory ? win::RemoveDirectoryW(path) : win::DeleteFile(path);
+}
+
 void DeleteFolderTree(const UnicodeString& folder) {
     const UnicodeString dir = win::IncludeTrailingPathDelimiter(folder);
+    const win::DWORD self = win::GetFileAttributesW(win::ExcludeTrailingPathDelimiter(dir));
+    if (self != win::INVALID_FILE_ATTRIBUTES && (self & win::FILE_ATTRIBUTE_REPARSE_POINT)) {
+        RemoveLink(win::ExcludeTrailingPathDelimiter(dir), self);
+        return;
+    }
     win::TSearchRec rec;
     if (win::FindFirst(dir + u"*.*", win::faAnyFile, rec) == 0) {
         do {
+            if (rec.Name == u"." || rec.Name == u"..") continue;
+            if (rec.Attr & win::faSymLink) {
+                if (!RemoveLink(dir + rec.Name, static_cast<uint32_t>(rec.Attr)))
+                    DialogMessage(u"Could NOT delete " + dir + rec.Name);
+                continue;
+            }
             if (rec.Attr & win::faDirectory) {
-                if (rec.Name != u"." && rec.Name != u"..") DeleteFolderTree(dir + rec.Name);
+                DeleteFolderTree(dir + rec.Name);
                 continue;
             }
             const UnicodeString file = dir + rec.Name;

@@ -81,7 +81,5 @@ void WriteSeriesShapeFile(const TShapeData& data, const rtl::ShortString& series
     if (path.empty()) throw rtl::EInOutError(u"The series name cannot be a file name");
     if (!SeriesShapeUsable(data)) throw rtl::EInOutError(u"No single path to write");
     const std::string bytes = SeriesShapeBytes(data);
-    rtl::TFileStream out(path, rtl::fmCreate);
-    out.WriteBuffer(bytes.data(), bytes.size());
-    out.Close();
+    rtl::SaveBytesToFile(path, bytes.data(), bytes.size());
 }

@@ -203,9 +203,10 @@ void TGL2MainFm::FormKeyPress(TObject*, char16_t& Key) {
 
 void TGL2MainFm::FormClose(TObject*, TCloseAction&) {
     GL2MainFormOpen = false;
-    // A failing settings write must not lose the favourites: they are written all the same, and
-    // the failure is reported afterwards.
+    // A failing settings write must not lose the favourites, nor the other way round: both are
+    // written, and what failed is reported afterwards, both failures in one report.
     std::exception_ptr failure;
+    UnicodeString failureText;
     try {
         LoadSaveGroups(this, ParamsSave);
         rtl::TIniFile conf(ConfFileName);
@@ -213,10 +214,18 @@ void TGL2MainFm::FormClose(TObject*, TCloseAction&) {
         conf.WriteInteger(u"Form", u"Top", Top());
         conf.WriteBool(u"Form", u"GLFormPortrait", GLFormPortrait);
         if (FList->SelCount() > 0) conf.WriteInteger(u"Filter", u"FList", FList->ItemIndex());
+    } catch (const rtl::Exception& e) {
+        failure = std::current_exception();
+        failureText = e.Message();
     } catch (...) {
         failure = std::current_exception();
     }
-    SaveFavorites();
+    try {
+        SaveFavorites();
+    } catch (const rtl::Exception& e) {
+        if (!failure || failureText.empty()) throw;
+        throw rtl::EInOutError(failureText + u"\n" + e.Message());
+    }
     if (failure) std::rethrow_exception(failure);
 }
 
@@ -224,15 +233,12 @@ void TGL2MainFm::FormClose(TObject*, TCloseAction&) {
 
 void SaveFavorites() {
     if (!StonesLib) return;
-    try {
-        rtl::TFileStream file(FavoriteFileName, rtl::fmCreate);
-        for (int32_t i = 0; i < StonesLib->StonesCount(); ++i) {
-            TOneStone stone = StonesLib->GetStone(i);
-            if (stone.ShowInFavorite) file.WriteInt32(stone.ID);
-        }
-        file.Close();
-    } catch (...) {
+    rtl::TReplacingFileStream file(FavoriteFileName);
+    for (int32_t i = 0; i < StonesLib->StonesCount(); ++i) {
+        TOneStone stone = StonesLib->GetStone(i);
+        if (stone.ShowInFavorite) file.WriteInt32(stone.ID);
     }
+    file.Commit();
 }
 
 void LoadFavorites() {

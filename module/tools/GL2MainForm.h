@@ -328,7 +328,10 @@ extern std::vector<TLI>& FavListRows;
 
 // Command 19 of the module entry: opens the window, or moves the open one to the screen's corner.
 void ShowMainWindow();
+// Writes Favorite.cat whole; a write that fails raises rtl::EInOutError and keeps the old file.
 void SaveFavorites();
+// Marks the stones Favorite.cat names; a missing or damaged file marks what was read before the
+// damage.
 void LoadFavorites();
 // The online help page: [About] HelpServer of Conf.ini (an http or https address), else the
 // built-in server, with the page of this window.

@@ -26,9 +26,7 @@ bool ClearModelScratch(const ole::OleVariant& app) {
 
 void WriteModelDocument(const TOneModel& model) {
     const std::vector<uint8_t> document = ReadFactoryResource(model.AIName.ToUnicode());
-    rtl::TFileStream file(GL2TempAIFile, rtl::fmCreate);
-    if (!document.empty()) file.WriteBuffer(document.data(), document.size());
-    file.Close();
+    rtl::SaveBytesToFile(GL2TempAIFile, document.data(), document.size());
 }
 
 void OpenModelDocument(const ole::OleVariant& app) {

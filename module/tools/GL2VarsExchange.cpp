@@ -71,9 +71,7 @@ void ImportSeries(const rtl::UnicodeString& fileName) {
 void ExportPricesCsv(const rtl::UnicodeString& fileName) {
     try {
         const std::string text = PriceListText(*StonesLib);
-        rtl::TFileStream file(fileName, rtl::fmCreate);
-        file.WriteBuffer(text.data(), text.size());
-        file.Close();
+        rtl::SaveBytesToFile(fileName, text.data(), text.size());
     } catch (const std::exception&) {
         DialogMessage(u"ERROR saving catalog");
     }

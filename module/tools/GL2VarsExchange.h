@@ -17,8 +17,8 @@ inline constexpr char16_t GL2TempPicture[] = u"c:\\kesp\\temp\\temp.jpg";
 // --- series exchange file -----------------------------------------------------------------------
 
 // Writes the series at list index seriesIndex of lib with its sizes, colours and stones; a colour
-// whose picture file exists in the picture folder carries it. Creates or replaces the file; a
-// failure (an index out of range included) raises an error, and what was written stays.
+// whose picture file exists in the picture folder carries it. Creates or replaces the file whole; a
+// failure (an index out of range included) raises an error and leaves the old file as it was.
 void WriteSeriesExchangeFile(const TGlintorLib& lib, int32_t seriesIndex, const rtl::UnicodeString& fileName);
 
 // Creates a missing folder chain (the module passes ForceDirectoryChain).

@@ -16,7 +16,7 @@ namespace {
 
 class TSeriesWriter {
 public:
-    explicit TSeriesWriter(const rtl::UnicodeString& fileName) : FFile(fileName, rtl::fmCreate) {}
+    explicit TSeriesWriter(const rtl::UnicodeString& fileName) : FFile(fileName) {}
 
     void Byte(uint8_t value) { FFile.WriteUInt8(value); }
     void Flag(bool value) { FFile.WriteUInt8(value ? 1 : 0); }
@@ -34,10 +34,10 @@ public:
     void Raw(const void* data, std::size_t size) {
         if (size > 0) FFile.WriteBuffer(data, size);
     }
-    void Close() { FFile.Close(); }
+    void Commit() { FFile.Commit(); }
 
 private:
-    rtl::TFileStream FFile;
+    rtl::TReplacingFileStream FFile;
 };
 
 // The file in the picture folder that a colour's JPGName names (a factory resource name names
@@ -66,11 +66,7 @@ void PlacePicture(const rtl::ShortString& jpgName, std::string_view bytes, const
     // A name that would leave the picture folder is not followed; the colour keeps it all the same.
     const rtl::UnicodeString target = PicturePath(jpgName);
     if (target.empty()) return;
-    {
-        rtl::TFileStream scratch(GL2TempPicture, rtl::fmCreate);
-        if (!bytes.empty()) scratch.WriteBuffer(bytes.data(), bytes.size());
-        scratch.Close();
-    }
+    rtl::SaveBytesToFile(GL2TempPicture, bytes.data(), bytes.size());
     if (win::FileExists(target)) return;
     const rtl::UnicodeString folder = win::ExtractFilePath(target);
     if (!win::DirectoryExists(folder)) makeFolder(folder);
@@ -128,7 +124,7 @@ bool ReadSeries(TCatalogReader& in, TGlintorLib& into, const TMakeFolder& makeFo
 
 void WriteSeriesExchangeFile(const TGlintorLib& lib, int32_t seriesIndex,
                              const rtl::UnicodeString& fileName) {
-    // Whatever fails below, the file is closed (by the writer) with what was written so far.
+    // Whatever fails below, the file that was there stays as it was.
     TSeriesWriter out(fileName);
     out.Raw("glc", 3);
     out.Byte(1);
@@ -190,7 +186,7 @@ void WriteSeriesExchangeFile(const TGlintorLib& lib, int32_t seriesIndex,
             out.Name(stone.Memo);
             out.Double(stone.Price);
         });
-    out.Close();
+    out.Commit();
 }
 
 bool ReadSeriesExchangeFile(const rtl::UnicodeString& fileName, TGlintorLib& into,

@@ -82,9 +82,7 @@ std::string ReadFileBytes(const rtl::UnicodeString& path, std::size_t limit) {
 }
 
 void WriteFileBytes(const rtl::UnicodeString& path, std::string_view bytes) {
-    rtl::TFileStream file(path, rtl::fmCreate);
-    file.WriteBuffer(bytes.data(), bytes.size());
-    file.Close();
+    rtl::SaveBytesToFile(path, bytes.data(), bytes.size());
 }
 
 } // namespace illustrator

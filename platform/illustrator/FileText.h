@@ -22,6 +22,7 @@ rtl::UnicodeString DecodeUtf8OrAnsi(std::string_view bytes);
 // Reads a whole file (a Windows path) through the runtime's streams; files above `limit` bytes are
 // refused with EFileFormatError, as no drawing needs them.
 std::string ReadFileBytes(const rtl::UnicodeString& path, std::size_t limit = 256u << 20);
+// Replaces the file whole: a save that fails leaves the old file as it was.
 void WriteFileBytes(const rtl::UnicodeString& path, std::string_view bytes);
 
 } // namespace illustrator

@@ -1,12 +1,16 @@
 #include "rtl/Classes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace rtl {
@@ -228,8 +232,23 @@ TFileStream::TFileStream(const UnicodeString& path, uint16_t mode) : FFileName(p
     }
 }
 
+TFileStream::TFileStream(const UnicodeString& displayName, TOpenedFile file) : FFileName(displayName) {
+    FFile = ::fdopen(file.Fd, "w+b");
+    if (!FFile) {
+        const int error = errno;
+        ::close(file.Fd);
+        throw EInOutError(u"Cannot create file " + Quoted(displayName) + u": " + ErrorText(error));
+    }
+}
+
 TFileStream::~TFileStream() {
     if (FFile) std::fclose(FFile);
+}
+
+void TFileStream::Sync() {
+    CheckOpen();
+    if (std::fflush(FFile) != 0) Fail("Cannot write to ", errno);
+    if (::fsync(::fileno(FFile)) != 0) Fail("Cannot write to ", errno);
 }
 
 void TFileStream::Fail(const char* what, int error) const {
@@ -298,6 +317,164 @@ void TFileStream::Close() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// TReplacingFileStream
+
+namespace {
+
+std::string ParentOf(const std::string& path) {
+    const std::size_t cut = path.find_last_of('/');
+    if (cut == std::string::npos) return ".";
+    return cut == 0 ? std::string("/") : path.substr(0, cut);
+}
+
+// The file a path names once its links are followed, whether or not that file exists yet.
+std::string FollowLinks(std::string path) {
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        std::string link(static_cast<std::size_t>(PATH_MAX), '\0');
+        const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= link.size()) return path;
+        link.resize(static_cast<std::size_t>(n));
+        path = link[0] == '/' ? link : ParentOf(path) + "/" + link;
+    }
+    return path;
+}
+
+// A name of its own beside the target: hidden, ending in no extension a folder listing looks for,
+// and short enough for any file system.
+int CreateTemporaryBeside(const std::string& target, std::string& temporary) {
+    static std::atomic<uint64_t> counter{0};
+    const std::size_t cut = target.find_last_of('/');
+    const std::string folder = cut == std::string::npos ? std::string() : target.substr(0, cut + 1);
+    const std::string name = target.substr(cut == std::string::npos ? 0 : cut + 1).substr(0, 200);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        const uint64_t tag = (static_cast<uint64_t>(::getpid()) << 40) ^ (counter.fetch_add(1) << 20) ^
+                             static_cast<uint64_t>(now.tv_nsec);
+        char suffix[32];
+        std::snprintf(suffix, sizeof suffix, ".%llx~", static_cast<unsigned long long>(tag));
+        temporary = folder + "." + name + suffix;
+        const int fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// What the old file had beyond its bytes: owner, extended attributes (the platform's attributes and
+// access lists among them), permissions. Each is kept where the file system and rights allow.
+void TakeOverFileState(int fd, const std::string& old, const struct stat& st) {
+    struct stat mine {};
+    if (::fstat(fd, &mine) == 0 && (mine.st_uid != st.st_uid || mine.st_gid != st.st_gid))
+        (void)!::fchown(fd, st.st_uid, st.st_gid);
+    const ssize_t size = ::listxattr(old.c_str(), nullptr, 0);
+    if (size > 0) {
+        std::string names(static_cast<std::size_t>(size), '\0');
+        const ssize_t n = ::listxattr(old.c_str(), names.data(), names.size());
+        for (std::size_t at = 0; n > 0 && at < static_cast<std::size_t>(n);) {
+            const char* name = names.c_str() + at;
+            at += std::strlen(name) + 1;
+            const ssize_t length = ::getxattr(old.c_str(), name, nullptr, 0);
+            if (length < 0) continue;
+            std::string value(static_cast<std::size_t>(length), '\0');
+            const ssize_t got = ::getxattr(old.c_str(), name, value.data(), value.size());
+            if (got >= 0) ::fsetxattr(fd, name, value.data(), static_cast<std::size_t>(got), 0);
+        }
+    }
+    ::fchmod(fd, st.st_mode & 07777);
+}
+
+} // namespace
+
+TReplacingFileStream::TReplacingFileStream(const UnicodeString& path)
+    : TReplacingFileStream(NativePath(path), path) {}
+
+TReplacingFileStream::TReplacingFileStream(const std::string& nativePath, const UnicodeString& displayName)
+    : FName(displayName), FTarget(FollowLinks(nativePath)) {
+    auto refuse = [this](int error) {
+        throw EInOutError(u"Cannot create file " + Quoted(FName) + u": " + ErrorText(error));
+    };
+    struct stat st {};
+    const bool exists = ::stat(FTarget.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) refuse(EISDIR);
+    if (exists && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) refuse(EACCES);
+    const int fd = CreateTemporaryBeside(FTarget, FTemporary);
+    if (fd < 0) refuse(errno);
+    if (exists) TakeOverFileState(fd, FTarget, st);
+    try {
+        FFile.reset(new TFileStream(FName, TFileStream::TOpenedFile{fd}));
+    } catch (...) {
+        ::unlink(FTemporary.c_str());
+        throw;
+    }
+}
+
+TReplacingFileStream::~TReplacingFileStream() {
+    if (!FCommitted) Discard();
+}
+
+void TReplacingFileStream::Discard() noexcept {
+    FFile.reset();
+    if (!FTemporary.empty()) ::unlink(FTemporary.c_str());
+    FTemporary.clear();
+}
+
+TFileStream& TReplacingFileStream::File() const {
+    if (!FFile) throw EInOutError(u"Cannot write to " + Quoted(FName) + u": the save was given up");
+    return *FFile;
+}
+
+std::size_t TReplacingFileStream::Read(void* buffer, std::size_t count) {
+    return File().Read(buffer, count);
+}
+
+std::size_t TReplacingFileStream::Write(const void* buffer, std::size_t count) {
+    return File().Write(buffer, count);
+}
+
+int64_t TReplacingFileStream::Seek(int64_t offset, TSeekOrigin origin) {
+    return File().Seek(offset, origin);
+}
+
+void TReplacingFileStream::Prepare() {
+    if (FPrepared) return;
+    TFileStream& file = File();
+    try {
+        file.Sync();
+        file.Close();
+    } catch (...) {
+        Discard();
+        throw;
+    }
+    FPrepared = true;
+}
+
+void TReplacingFileStream::Commit() {
+    if (FCommitted) return;
+    Prepare();
+    if (::rename(FTemporary.c_str(), FTarget.c_str()) != 0) {
+        const int error = errno;
+        Discard();
+        throw EInOutError(u"Cannot replace " + Quoted(FName) + u": " + ErrorText(error));
+    }
+    FCommitted = true;
+    // The rename itself reaches the disk with the folder.
+    const int folder = ::open(ParentOf(FTarget).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+}
+
+void SaveBytesToFile(const UnicodeString& path, const void* data, std::size_t size) {
+    TReplacingFileStream file(path);
+    if (size > 0) file.WriteBuffer(data, size);
+    file.Commit();
+}
+
+// ---------------------------------------------------------------------------------------------
 // TMemoryStream
 
 TMemoryStream::TMemoryStream(std::vector<uint8_t> data) : FData(std::move(data)) {}
@@ -346,9 +523,7 @@ void TMemoryStream::LoadFromFile(const UnicodeString& path) {
 }
 
 void TMemoryStream::SaveToFile(const UnicodeString& path) const {
-    TFileStream file(path, fmCreate);
-    SaveToStream(file);
-    file.Close();
+    SaveBytesToFile(path, FData.data(), FData.size());
 }
 
 void TMemoryStream::LoadFromStream(TStream& source) {
@@ -457,9 +632,7 @@ void TStringList::LoadFromFile(const UnicodeString& path) {
 
 void TStringList::SaveToFile(const UnicodeString& path) const {
     const std::string bytes = UnicodeToAnsi(Text());
-    TFileStream file(path, fmCreate);
-    file.WriteBuffer(bytes.data(), bytes.size());
-    file.Close();
+    SaveBytesToFile(path, bytes.data(), bytes.size());
 }
 
 UnicodeString TStringList::Text() const {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,6 +83,8 @@ enum : uint16_t {
     fmShareDenyNone = 0x0040,
 };
 
+class TReplacingFileStream;
+
 class TFileStream : public TStream {
 public:
     TFileStream(const UnicodeString& path, uint16_t mode);
@@ -100,6 +103,15 @@ protected:
     UnicodeString DisplayName() const override { return FFileName; }
 
 private:
+    friend class TReplacingFileStream;
+    // A file the caller has opened for reading and writing; errors name it by displayName.
+    struct TOpenedFile {
+        int Fd;
+    };
+    TFileStream(const UnicodeString& displayName, TOpenedFile file);
+    // Flushes the buffered bytes and has them written to the disk.
+    void Sync();
+
     enum class TLastOp { None, Read, Write };
     [[noreturn]] void Fail(const char* what, int error) const;
     void CheckOpen() const;
@@ -109,6 +121,50 @@ private:
     std::FILE* FFile = nullptr;
     TLastOp FLastOp = TLastOp::None;
 };
+
+// A file written by replacement, so that a save that fails never loses the old file: the bytes go
+// to a temporary file in the target's folder, which is flushed to the disk and renamed over the
+// target only when the writer commits. Destroyed without a commit (after a write that raised, say)
+// it removes the temporary, and the target stays as it was. Failures raise EInOutError naming the
+// target. The new file keeps the old one's permissions, owner and extended attributes; a target
+// that is a link is replaced where the link leads, so the link stays. As on the platform, a folder
+// or a read-only file is never replaced.
+class TReplacingFileStream : public TStream {
+public:
+    explicit TReplacingFileStream(const UnicodeString& path);
+    // A native path, for writers below the drive mapping; displayName is what errors call it.
+    TReplacingFileStream(const std::string& nativePath, const UnicodeString& displayName);
+    ~TReplacingFileStream() override;
+    TReplacingFileStream(const TReplacingFileStream&) = delete;
+    TReplacingFileStream& operator=(const TReplacingFileStream&) = delete;
+
+    std::size_t Read(void* buffer, std::size_t count) override;
+    std::size_t Write(const void* buffer, std::size_t count) override;
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+
+    // Has the bytes written to the disk and closes the temporary; the target is not touched yet.
+    // Files that must change together are all prepared before any is committed.
+    void Prepare();
+    // Prepares when that is not done yet, then puts the new file in the target's place.
+    void Commit();
+
+protected:
+    UnicodeString DisplayName() const override { return FName; }
+
+private:
+    TFileStream& File() const;
+    void Discard() noexcept;
+
+    UnicodeString FName;
+    std::string FTarget;    // native, links followed
+    std::string FTemporary; // native, beside FTarget
+    std::unique_ptr<TFileStream> FFile;
+    bool FPrepared = false;
+    bool FCommitted = false;
+};
+
+// Writes a whole file by replacement (see TReplacingFileStream).
+void SaveBytesToFile(const UnicodeString& path, const void* data, std::size_t size);
 
 class TMemoryStream : public TStream {
 public:
@@ -155,7 +211,8 @@ public:
     // Lines separated by CR LF, LF or CR; a UTF-8 or UTF-16 byte-order mark is honoured, else the
     // ANSI code page.
     void LoadFromFile(const UnicodeString& path);
-    // Every line ended by CR LF, written in the ANSI code page (so a load gives the same lines).
+    // Every line ended by CR LF, written in the ANSI code page (so a load gives the same lines), by
+    // replacement (see TReplacingFileStream).
     void SaveToFile(const UnicodeString& path) const;
     // Every line ended by CR LF.
     UnicodeString Text() const;

@@ -223,20 +223,11 @@ void SaveDocument(const UnicodeString& fileName, const TIniDocument& doc) {
             bytes += EncodeText(line.Text, doc.Encoding, false);
         bytes += EncodeText(u"\r\n", doc.Encoding, false);
     }
-    const std::string native = NativePath(fileName);
-    const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) WriteFailed(fileName);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ::close(fd);
-            WriteFailed(fileName);
-        }
-        done += static_cast<std::size_t>(n);
+    try {
+        SaveBytesToFile(fileName, bytes.data(), bytes.size());
+    } catch (const EInOutError&) {
+        WriteFailed(fileName);
     }
-    if (::close(fd) != 0) WriteFailed(fileName);
 }
 
 // A name or value is one line of the file: a line break in it would start lines of its own.

@@ -4,8 +4,9 @@
 // (quotes stay), lines starting with ';' ignored, files in the ANSI code page or in UTF-16 with a
 // byte-order mark (UTF-8 with one is read too), written back in the encoding they have (new files
 // ANSI), a missing file or key giving the default, and every write going to the file at once
-// (creating it, not its folder). A failing write raises EIniFileException "Unable to write to %s"
-// with the file path as given. Every call reads the file, so writes through another object are seen.
+// (creating it, not its folder) by replacing it whole, so that a write that fails leaves the file
+// as it was. A failing write raises EIniFileException "Unable to write to %s" with the file path as
+// given. Every call reads the file, so writes through another object are seen.
 #pragma once
 
 #include "rtl/System.h"

@@ -280,9 +280,9 @@ void TGraphic::LoadFromFile(const UnicodeString& fileName) {
 }
 
 void TGraphic::SaveToFile(const UnicodeString& fileName) const {
-    rtl::TFileStream f(fileName, rtl::fmCreate);
+    rtl::TReplacingFileStream f(fileName);
     SaveToStream(f);
-    f.Close();
+    f.Commit();
 }
 
 // --- TBitmap ---------------------------------------------------------------------------------------

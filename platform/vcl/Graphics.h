@@ -63,6 +63,11 @@ TColor FromQColor(const QColor& color);
 
 KESP_RTL_EXCEPTION(EInvalidGraphic, rtl::Exception);
 
+// The most pixels a JPEG or PNG picture may have, far above any real picture: the size its header
+// states is checked against it before anything that large is made, so a small damaged file cannot
+// take gigabytes.
+inline constexpr uint64_t MaxPicturePixels = 100'000'000;
+
 using TFontStyles = uint8_t;
 enum : TFontStyles { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 

@@ -29,8 +29,9 @@ rtl::UnicodeString ErrorText(const char* what) {
     return rtl::UnicodeString(s.begin(), s.end());
 }
 
-// Decodes into `out`; returns an empty text on success, else the decoder's message. Kept free of
-// C++ objects with destructors between setjmp and the last libjpeg call.
+// Decodes into `out`; false with the decoder's message in `message` on failure. Kept free of C++
+// objects with destructors between setjmp and the last libjpeg call; the scan-line buffer lives
+// in libjpeg's own pool, so jpeg_destroy_decompress frees it whichever way the decoding ends.
 bool Decode(const uint8_t* data, std::size_t size, QImage& out, bool& grayscale, char* message) {
     jpeg_decompress_struct info;
     ErrorManager err;
@@ -46,21 +47,33 @@ bool Decode(const uint8_t* data, std::size_t size, QImage& out, bool& grayscale,
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, const_cast<unsigned char*>(data), static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
+    if (static_cast<uint64_t>(info.image_width) * info.image_height > MaxPicturePixels) {
+        std::snprintf(message, JMSG_LENGTH_MAX, "the picture is too large (%u x %u pixels)", info.image_width,
+                      info.image_height);
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
     bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     grayscale = info.jpeg_color_space == JCS_GRAYSCALE;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_start_decompress(&info);
     out = QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height),
                  QImage::Format_RGB32);
+    if (out.isNull()) {
+        std::snprintf(message, JMSG_LENGTH_MAX, "not enough memory for %u x %u pixels", info.output_width,
+                      info.output_height);
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
     const int comps = info.output_components;
-    unsigned char* row = new unsigned char[info.output_width * static_cast<unsigned>(comps)];
+    JSAMPARRAY rows = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                                info.output_width * static_cast<JDIMENSION>(comps), 1);
     while (info.output_scanline < info.output_height) {
-        JSAMPROW rows[1] = {row};
         int y = static_cast<int>(info.output_scanline);
         jpeg_read_scanlines(&info, rows, 1);
         auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (unsigned x = 0; x < info.output_width; ++x) {
-            const unsigned char* p = row + x * static_cast<unsigned>(comps);
+            const unsigned char* p = rows[0] + x * static_cast<unsigned>(comps);
             if (cmyk) {
                 // Adobe writes inverted CMYK; k scales the other three.
                 int k = p[3];
@@ -70,7 +83,6 @@ bool Decode(const uint8_t* data, std::size_t size, QImage& out, bool& grayscale,
             }
         }
     }
-    delete[] row;
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
     return true;
@@ -96,7 +108,9 @@ bool Encode(const QImage& image, int quality, unsigned char** buffer, unsigned l
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
     jpeg_start_compress(&info, TRUE);
-    unsigned char* row = new unsigned char[static_cast<std::size_t>(image.width()) * 3];
+    // In libjpeg's pool, freed with the compressor also when it fails.
+    unsigned char* row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                                   static_cast<JDIMENSION>(image.width()) * 3, 1)[0];
     while (info.next_scanline < info.image_height) {
         auto* src = reinterpret_cast<const QRgb*>(image.constScanLine(static_cast<int>(info.next_scanline)));
         for (int x = 0; x < image.width(); ++x) {
@@ -107,7 +121,6 @@ bool Encode(const QImage& image, int quality, unsigned char** buffer, unsigned l
         JSAMPROW rows[1] = {row};
         jpeg_write_scanlines(&info, rows, 1);
     }
-    delete[] row;
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
     return true;

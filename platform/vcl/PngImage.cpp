@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <cstdio>
 #include <cstring>
 
 namespace vcl {
@@ -41,18 +42,28 @@ void OnError(png_structp png, png_const_charp message) {
 
 void OnWarning(png_structp, png_const_charp) {}
 
+// Nothing with a destructor lives between setjmp and the last libpng call; the row table, set
+// after setjmp, is volatile so that the cleanup after a longjmp sees it.
 bool Decode(const uint8_t* data, std::size_t size, QImage& out, ErrorState& err) {
     if (size < 8 || png_sig_cmp(const_cast<png_bytep>(data), 0, 8) != 0) {
         std::strcpy(err.Message, "not a PNG file");
         return false;
     }
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &err, OnError, OnWarning);
-    if (!png) return false;
+    if (!png) {
+        std::strcpy(err.Message, "not enough memory");
+        return false;
+    }
     png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        std::strcpy(err.Message, "not enough memory");
+        return false;
+    }
     Reader reader{data, size, 0};
-    png_bytep* rows = nullptr;
+    png_bytep* volatile rows = nullptr;
     if (setjmp(png_jmpbuf(png))) {
-        delete[] rows;
+        png_free(png, rows);
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
@@ -60,6 +71,11 @@ bool Decode(const uint8_t* data, std::size_t size, QImage& out, ErrorState& err)
     png_read_info(png, info);
     png_uint_32 w = png_get_image_width(png, info);
     png_uint_32 h = png_get_image_height(png, info);
+    char text[sizeof err.Message];
+    if (static_cast<uint64_t>(w) * h > MaxPicturePixels) {
+        std::snprintf(text, sizeof text, "the picture is too large (%u x %u pixels)", w, h);
+        png_error(png, text);
+    }
     int colorType = png_get_color_type(png, info);
     int depth = png_get_bit_depth(png, info);
     if (depth == 16) png_set_strip_16(png);
@@ -68,13 +84,20 @@ bool Decode(const uint8_t* data, std::size_t size, QImage& out, ErrorState& err)
     if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
     if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
     png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
     png_read_update_info(png, info);
     out = QImage(static_cast<int>(w), static_cast<int>(h), QImage::Format_RGBA8888);
-    rows = new png_bytep[h];
+    if (out.isNull()) {
+        std::snprintf(text, sizeof text, "not enough memory for %u x %u pixels", w, h);
+        png_error(png, text);
+    }
+    if (png_get_rowbytes(png, info) > static_cast<std::size_t>(out.bytesPerLine()))
+        png_error(png, "the rows are longer than the picture's");
+    rows = static_cast<png_bytep*>(png_malloc(png, sizeof(png_bytep) * h));
     for (png_uint_32 y = 0; y < h; ++y) rows[y] = out.scanLine(static_cast<int>(y));
     png_read_image(png, rows);
     png_read_end(png, nullptr);
-    delete[] rows;
+    png_free(png, rows);
     png_destroy_read_struct(&png, &info, nullptr);
     return true;
 }

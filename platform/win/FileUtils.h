@@ -31,6 +31,7 @@ enum : int32_t {
     faArchive = 0x20,
     faNormal = 0x80,
     faAnyFile = 0x1FF,
+    faSymLink = 0x400, // set beside the attributes of what the link leads to
 };
 struct TSearchRec {
     UnicodeString Name; // the entry's name only

@@ -72,14 +72,21 @@ bool IsReadOnly(const struct stat& st) {
     return !S_ISDIR(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
+bool IsLink(const std::string& nativePath) {
+    struct stat st;
+    return lstat(nativePath.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 DWORD Attributes(const std::string& nativePath, const struct stat& st) {
     DWORD stored = 0;
     const bool hasStored = ReadDosAttrib(nativePath, stored);
-    if (S_ISDIR(st.st_mode)) return FILE_ATTRIBUTE_DIRECTORY | (stored & StoredFolderBits);
+    const DWORD link = IsLink(nativePath) ? DWORD{FILE_ATTRIBUTE_REPARSE_POINT} : DWORD{0};
+    if (S_ISDIR(st.st_mode)) return FILE_ATTRIBUTE_DIRECTORY | (stored & StoredFolderBits) | link;
     // A file that never had its attributes set counts as changed since the last backup, as a new
     // file on the platform does.
     DWORD a = hasStored ? (stored & StoredFileBits) : FILE_ATTRIBUTE_ARCHIVE;
     if (IsReadOnly(st)) a |= FILE_ATTRIBUTE_READONLY;
+    a |= link;
     return a ? a : FILE_ATTRIBUTE_NORMAL;
 }
 

@@ -56,10 +56,13 @@ bool StatTarget(const Target& target, struct stat& st);
 void EnsureDriveFolder(const Target& target);
 
 // The platform's attributes of a native file, and storing them (read-only as the write bits,
-// hidden, system and archive in "user.DOSATTRIB").
+// hidden, system and archive in "user.DOSATTRIB"). A symbolic link has the attributes of what it
+// leads to and the reparse-point bit.
 DWORD Attributes(const std::string& nativePath, const struct stat& st);
 bool StoreAttributes(const std::string& nativePath, const struct stat& st, DWORD attributes);
 bool IsReadOnly(const struct stat& st);
+// Whether the native path is itself a symbolic link.
+bool IsLink(const std::string& nativePath);
 
 // Local time, days since 1899-12-30 with the time of day as the fraction.
 rtl::TDateTime ToDateTime(const timespec& ts);

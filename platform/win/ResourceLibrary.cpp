@@ -19,6 +19,7 @@
 // damaged file is refused with a message naming it and is never read past its end.
 #include "win/ResourceLibrary.h"
 
+#include "rtl/Classes.h"
 #include "win/Native.h"
 
 #include <array>
@@ -185,15 +186,13 @@ void WriteResourceLibrary(const std::string& nativePath, const ResourceLibraryDa
     w.PatchU32(20, static_cast<uint32_t>(w.Bytes.size()));
     w.PatchU32(24, Crc32(w.Bytes.data() + HeaderSize, w.Bytes.size() - HeaderSize));
 
-    std::FILE* f = std::fopen(nativePath.c_str(), "wb");
-    if (!f) RaiseWrite(nativePath, std::strerror(errno));
-    const bool written = std::fwrite(w.Bytes.data(), 1, w.Bytes.size(), f) == w.Bytes.size();
-    const int writeError = errno;
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed) {
-        const int error = written ? errno : writeError;
-        std::remove(nativePath.c_str());
-        RaiseWrite(nativePath, std::strerror(error));
+    // A library that cannot be written whole leaves the old one in place.
+    try {
+        rtl::TReplacingFileStream file(nativePath, rtl::FromUtf8(nativePath));
+        file.WriteBuffer(w.Bytes.data(), w.Bytes.size());
+        file.Commit();
+    } catch (const rtl::EInOutError& e) {
+        RaiseWrite(nativePath, rtl::ToUtf8(e.Message()));
     }
 }
 

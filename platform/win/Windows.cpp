@@ -70,6 +70,8 @@ std::string CopyToTemporary(const std::string& source, const struct stat& st, co
     if (ok && n > 0) fsetxattr(out.Get(), "user.DOSATTRIB", attrib, static_cast<std::size_t>(n), 0);
     const timespec times[2] = {st.st_atim, st.st_mtim};
     ok = ok && futimens(out.Get(), times) == 0;
+    // On the disk before it takes the target's place.
+    ok = ok && fsync(out.Get()) == 0;
     ok = out.Close() && ok;
     if (!ok) {
         unlink(temp.c_str());
@@ -175,6 +177,10 @@ bool CreateDirectoryW(const UnicodeString& path) {
 bool RemoveDirectoryW(const UnicodeString& path) {
     const Target t = native::Resolve(path);
     if (t.Path.empty() || t.Kind == TargetKind::DriveCRoot) return false;
+    // A link to a folder goes itself, as on the platform; what it leads to stays.
+    struct stat st;
+    if (native::IsLink(t.Path))
+        return stat(t.Path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && unlink(t.Path.c_str()) == 0;
     return rmdir(t.Path.c_str()) == 0;
 }
 

@@ -18,7 +18,7 @@ using BOOL = int32_t;
 
 // --- files and folders -------------------------------------------------------------------------
 bool CreateDirectoryW(const UnicodeString& path); // one level; false when it exists or fails
-bool RemoveDirectoryW(const UnicodeString& path); // empty folders only
+bool RemoveDirectoryW(const UnicodeString& path); // empty folders only, or a link to a folder itself
 bool SetCurrentDirectoryW(const UnicodeString& path);
 UnicodeString GetCurrentDirectoryW(); // Windows form, no trailing "\" except "c:\"
 // Copies contents and the last-write date; with failIfExists an existing target is left alone.
@@ -36,6 +36,8 @@ enum : DWORD {
     FILE_ATTRIBUTE_DIRECTORY = 0x10,
     FILE_ATTRIBUTE_ARCHIVE = 0x20,
     FILE_ATTRIBUTE_NORMAL = 0x80,
+    // A symbolic link: reported beside the attributes of what it leads to.
+    FILE_ATTRIBUTE_REPARSE_POINT = 0x400,
 };
 constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu;
 DWORD GetFileAttributesW(const UnicodeString& path);

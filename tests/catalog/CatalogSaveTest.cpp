@@ -2,13 +2,14 @@
 // that fail.
 #include "common/CatalogFixtures.h"
 
+#include "common/SaveFailures.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <csignal>
 #include <filesystem>
 #include <limits>
-#include <sys/resource.h>
+#include <map>
 
 using namespace cattest;
 
@@ -232,50 +233,52 @@ TEST_F(CatalogSave, RemovedHighestIDsAfterARestart) {
     EXPECT_EQ(c.Lib.StonesListMaxID(), 6); // the removed stone's ID can be given again
 }
 
-TEST_F(CatalogSave, AFailedSaveLeavesTheOldFileWholeAndRaises) {
+// The four files are one catalog: a save that fails on any of them keeps the whole old set, so the
+// next start never meets new series with old stones.
+TEST_F(CatalogSave, AFailedSaveKeepsTheWholeOldSetAndRaises) {
     LoadedCatalog c;
     AddUserPart(c.Lib);
     c.Lib.SaveToFile();
-    const std::string oldStones = ReadUserFile("Stones.cat");
-    ASSERT_LT(oldStones.size(), 1024u);
+    std::map<std::string, std::string> old;
+    for (const std::string& name : CatalogFiles) old[name] = ReadUserFile(name);
+    ASSERT_LT(old["Stones.cat"].size(), 1024u);
     TOneSeries s = c.Lib.GetSeries(1);
     s.Name = rtl::ShortString("renamed");
     c.Lib.SetSeries(1, s);
     for (int32_t id = 100; id < 3100; ++id) c.Lib.AddStone(Stone(id, 2, 3, 4, 1.5, "a memo"));
 
-    // Files may grow to 4 KiB: the three small files are written, Stones.cat fails half way.
-    struct rlimit saved;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    // Files may grow to 4 KiB: the three small files could be written, Stones.cat fails half way.
     bool raised = false;
-    try {
-        c.Lib.SaveToFile();
-    } catch (const rtl::EInOutError&) {
-        raised = true;
+    {
+        kesptest::FileSizeLimit limit(4096);
+        try {
+            c.Lib.SaveToFile();
+        } catch (const rtl::EInOutError&) {
+            raised = true;
+        }
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_TRUE(raised);
-    EXPECT_EQ(ReadUserFile("Stones.cat"), oldStones);
-    EXPECT_EQ(ReadUserFile("Series.cat"), Bytes().U8(1).I32(2).I32(1).I32(2).Text("renamed").I32(3).Str());
+    for (const std::string& name : CatalogFiles) EXPECT_EQ(ReadUserFile(name), old[name]) << name;
     EXPECT_EQ(UserFolderNames(), CatalogFiles);
     LoadedCatalog again;
     EXPECT_EQ(again.Lib.StonesCount(), 8);
+    EXPECT_EQ(again.Lib.GetSeries(1).Name, rtl::ShortString("Cr\xE8me"));
 }
 
-TEST_F(CatalogSave, AFileThatCannotBeReplacedRaisesAndStaysAsItWas) {
-    LoadedCatalog c;
-    AddUserPart(c.Lib);
-    std::filesystem::create_directories(UserFile("Sizes.cat") + "/in the way");
-    EXPECT_THROW(c.Lib.SaveToFile(), rtl::EInOutError);
-    EXPECT_TRUE(std::filesystem::is_directory(UserFile("Sizes.cat")));
-    EXPECT_TRUE(UserFileExists("Series.cat")); // written before the failing one
-    EXPECT_FALSE(UserFileExists("Colors.cat"));
-    EXPECT_EQ(UserFolderNames(), (std::vector<std::string>{"Series.cat", "Sizes.cat"}));
+TEST_F(CatalogSave, AFileThatCannotBeReplacedRaisesAndChangesNoFile) {
+    const std::string inTheWay[] = {"Series.cat", "Sizes.cat", "Stones.cat"};
+    for (const std::string& name : inTheWay) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove_all(std::filesystem::path(UserFile(name)).parent_path());
+        MakeUserFolder();
+        LoadedCatalog c;
+        AddUserPart(c.Lib);
+        std::filesystem::create_directories(UserFile(name) + "/in the way");
+        EXPECT_THROW(c.Lib.SaveToFile(), rtl::EInOutError);
+        EXPECT_TRUE(std::filesystem::is_directory(UserFile(name) + "/in the way"));
+        EXPECT_EQ(UserFolderNames(), std::vector<std::string>{name});
+    }
 }
 
 TEST_F(CatalogSave, WithoutTheFolderTheSaveRaises) {

@@ -2,6 +2,7 @@
 // adding and removing pictures and folders.
 #include "CatwinTestSupport.h"
 
+#include "common/SaveFailures.h"
 #include "common/TestRoot.h"
 #include "rtl/SysUtils.h"
 #include "tools/GL2VarsExchange.h"
@@ -327,4 +328,55 @@ TEST_F(PictureFolderTest, CopyFileWithDateOverwritesAndRaisesOnAMissingSource) {
     // A file copied onto itself keeps its bytes.
     CopyFileWithDate(u"c:\\kesp\\a.bin", u"c:\\kesp\\a.bin");
     EXPECT_EQ(kesptest::ReadNativeFile(kesptest::CaseRoot() + "/a.bin").size(), 9u);
+}
+
+// Links inside the picture folder may lead anywhere: removing a folder removes each link itself
+// and never what it leads to, whether the link stands inside the folder or is the folder.
+TEST_F(PictureFolderTest, RemovingAFolderNeverFollowsLinks) {
+    const std::string outside = kesptest::CaseRoot() + "/outside";
+    struct Case {
+        const char* Name;
+        std::function<void()> Arrange;
+        rtl::UnicodeString Removed; // below the picture folder
+        const char* Gone;           // what must be gone after the removal
+    } cases[] = {
+        {"LinksInside",
+         [&] {
+             WriteJpeg("ini/Glintor/img/red/own.jpg", clRed);
+             fs::create_directory_symlink(outside, Img("red/out"));
+             fs::create_symlink(outside + "/keep.jpg", Img("red/shared.jpg"));
+         },
+         u"red", "red"},
+        {"TheFolderIsALink", [&] { fs::create_directory_symlink(outside, Img("linked")); }, u"linked",
+         "linked"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove_all(outside);
+        WriteJpeg("outside/keep.jpg", clYellow);
+        WriteJpeg("outside/deep/keep.jpg", clYellow);
+        c.Arrange();
+        MessageLog log;
+        DeleteFolderTree(GL2PictureFolder + c.Removed);
+        EXPECT_TRUE(log.Texts.empty());
+        EXPECT_FALSE(fs::exists(fs::symlink_status(Img(c.Gone))));
+        EXPECT_TRUE(fs::is_regular_file(outside + "/keep.jpg"));
+        EXPECT_TRUE(fs::is_regular_file(outside + "/deep/keep.jpg"));
+        EXPECT_TRUE(fs::exists(Img("rose.jpg")));
+    }
+}
+
+// A picture copied over one of the same name replaces it only when the copy is whole.
+TEST_F(PictureFolderTest, AFailedCopyKeepsThePictureItWouldReplace) {
+    const std::string target = Img("red/a.jpg");
+    WriteJpeg("ini/Glintor/img/red/a.jpg", clRed);
+    const std::string before = kesptest::ReadNativeFile(target);
+    kesptest::WriteNativeFile(kesptest::CaseRoot() + "/big.jpg", std::string(before.size() * 4, 'x'));
+    {
+        kesptest::FileSizeLimit limit(before.size() * 2);
+        EXPECT_THROW(CopyFileWithDate(u"c:\\kesp\\big.jpg", u"c:\\kesp\\ini\\Glintor\\img\\red\\a.jpg"),
+                     rtl::EInOutError);
+    }
+    EXPECT_EQ(kesptest::ReadNativeFile(target), before);
+    EXPECT_EQ(kesptest::FolderNames(Img("red")), std::vector<std::string>{"a.jpg"});
 }

@@ -2,12 +2,14 @@
 // favourites file, and damaged or unwritable files.
 #include "MainWinFixtures.h"
 
+#include "common/SaveFailures.h"
 #include "common/TestRoot.h"
 
 #include "rtl/IniFiles.h"
 #include "tools/ModuleUnits.h"
 
 #include <filesystem>
+#include <optional>
 
 using namespace mainwintest;
 using namespace vcl;
@@ -184,14 +186,55 @@ TEST_F(MainWindowSettings, FavouritesAreWrittenEvenWhenTheSettingsCannotBe) {
     EXPECT_EQ(ReadKespFile("ini/Glintor/Favorite.cat"), FavoriteBytes({RedBig}));
 }
 
-TEST_F(MainWindowSettings, AFavouritesFileThatCannotBeWrittenIsLostSilently) {
-    std::filesystem::create_directories(kesptest::CaseRoot() + "/ini/Glintor/Favorite.cat");
-    bool reported = false;
-    Application->OnException = [&](TObject*, const std::exception&) { reported = true; };
-    TGL2MainFm* f = Open();
-    f->ACF_dx->SetValue(4);
-    CloseWindow();
-    Application->OnException = nullptr;
-    EXPECT_FALSE(reported);
-    EXPECT_EQ(ConfValue(u"Line", u"ACF_dx"), u"4");
+// A favourites file that cannot be written is reported as the settings are, and the file that was
+// there stays whole; when the settings fail too, one report names both files.
+TEST_F(MainWindowSettings, AFavouritesFileThatCannotBeWrittenIsReportedAndKept) {
+    struct Case {
+        const char* Name;
+        bool SettingsFail;
+    } cases[] = {{"FolderInTheWay", false}, {"FileSizeLimit", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove_all(kesptest::CaseRoot() + "/ini/Glintor/Favorite.cat");
+        const bool limited = std::string(c.Name) == "FileSizeLimit";
+        if (limited) {
+            WriteKespFile("ini/Glintor/Favorite.cat", FavoriteBytes({3}));
+            Open();
+            CloseWindow(); // a Conf.ini to keep
+        } else {
+            std::filesystem::create_directories(kesptest::CaseRoot() + "/ini/Glintor/Favorite.cat/x");
+        }
+        const std::string favorites = limited ? ReadKespFile("ini/Glintor/Favorite.cat") : "";
+        const std::string conf =
+            KespPathExists("ini/Glintor/Conf.ini") ? ReadKespFile("ini/Glintor/Conf.ini") : "";
+        std::vector<std::u16string> reported;
+        Application->OnException = [&](TObject*, const std::exception& e) {
+            reported.push_back(rtl::FromUtf8(e.what()));
+        };
+        TGL2MainFm* f = Open();
+        f->ACF_dx->SetValue(4);
+        for (int32_t id : {RedBig, BlueSmall}) {
+            TOneStone stone = StonesLib->GetStonebyID(id);
+            stone.ShowInFavorite = true;
+            StonesLib->SetStonebyID(id, stone);
+        }
+        {
+            std::optional<kesptest::FileSizeLimit> limit;
+            if (limited) limit.emplace(4);
+            CloseWindow();
+        }
+        Application->OnException = nullptr;
+        ASSERT_EQ(reported.size(), 1u);
+        EXPECT_NE(reported[0].find(u"Favorite.cat"), std::u16string::npos) << rtl::ToUtf8(reported[0]);
+        EXPECT_EQ(reported[0].find(u"Conf.ini") != std::u16string::npos, c.SettingsFail);
+        if (limited) {
+            EXPECT_EQ(ReadKespFile("ini/Glintor/Favorite.cat"), favorites);
+            EXPECT_EQ(ReadKespFile("ini/Glintor/Conf.ini"), conf);
+        } else {
+            EXPECT_TRUE(std::filesystem::is_directory(kesptest::CaseRoot() + "/ini/Glintor/Favorite.cat/x"));
+            EXPECT_EQ(ConfValue(u"Line", u"ACF_dx"), u"4");
+        }
+        EXPECT_EQ(kesptest::FolderNames(kesptest::CaseRoot() + "/ini/Glintor"),
+                  (std::vector<std::string>{"Conf.ini", "Favorite.cat", "img"}));
+    }
 }

@@ -4,6 +4,7 @@
 #include "WindowFixtures.h"
 
 #include "common/ModalHelper.h"
+#include "common/SaveFailures.h"
 #include "common/TestRoot.h"
 #include "rtl/SysUtils.h"
 #include "tools/GL2Vars.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 using kesptest::AsForm;
 using kesptest::PressButton;
@@ -132,6 +134,11 @@ TEST_F(ExchangeCommands, AFailedSeriesExportIsReported) {
         int32_t index;
         rtl::UnicodeString file;
     } cases[] = {{3, SeriesFile}, {-1, SeriesFile}, {1, u"c:\\kesp\\missing\\pearl.glc"}};
+    {
+        NoDialog none;
+        ExportSeries(1, SeriesFile);
+    }
+    const std::string old = kesptest::ReadNativeFile(Native("pearl.glc"));
     for (const auto& c : cases) {
         Shown message;
         kesptest::ModalHelper modal;
@@ -140,7 +147,7 @@ TEST_F(ExchangeCommands, AFailedSeriesExportIsReported) {
         ASSERT_TRUE(modal.Finished());
         EXPECT_EQ(message.Text, u"Error series import/export!");
     }
-    EXPECT_EQ(kesptest::ReadNativeFile(Native("pearl.glc")), std::string("glc\x01", 4));
+    EXPECT_EQ(kesptest::ReadNativeFile(Native("pearl.glc")), old);
 }
 
 TEST_F(ExchangeCommands, PriceListExportWritesTheFileOrReportsTheFailure) {
@@ -148,14 +155,26 @@ TEST_F(ExchangeCommands, PriceListExportWritesTheFileOrReportsTheFailure) {
         NoDialog none;
         ExportPricesCsv(PriceFile);
     }
-    EXPECT_EQ(kesptest::ReadNativeFile(Native("prices.csv")), PriceListText(*StonesLib));
+    const std::string old = kesptest::ReadNativeFile(Native("prices.csv"));
+    EXPECT_EQ(old, PriceListText(*StonesLib));
 
-    Shown message;
-    kesptest::ModalHelper modal;
-    modal.Then(Answer(message, "OK"));
-    ExportPricesCsv(u"c:\\kesp\\missing\\prices.csv");
-    ASSERT_TRUE(modal.Finished());
-    EXPECT_EQ(message.Text, u"ERROR saving catalog");
+    // A list that cannot be written whole leaves the one before it as it was.
+    TOneStone stone = StonesLib->GetStone(0);
+    stone.Price = 12345.67;
+    StonesLib->SetStone(0, stone);
+    for (bool limited : {false, true}) {
+        Shown message;
+        kesptest::ModalHelper modal;
+        modal.Then(Answer(message, "OK"));
+        {
+            std::optional<kesptest::FileSizeLimit> limit;
+            if (limited) limit.emplace(old.size() / 2);
+            ExportPricesCsv(limited ? PriceFile : u"c:\\kesp\\missing\\prices.csv");
+        }
+        ASSERT_TRUE(modal.Finished());
+        EXPECT_EQ(message.Text, u"ERROR saving catalog");
+    }
+    EXPECT_EQ(kesptest::ReadNativeFile(Native("prices.csv")), old);
 }
 
 TEST_F(ExchangeCommands, PriceListImportSetsPricesAndRewritesTheCatalogFiles) {

@@ -2,6 +2,7 @@
 // files, and taking a series over into a catalog.
 #include "ExchangeFixtures.h"
 
+#include "common/SaveFailures.h"
 #include "common/TestRoot.h"
 #include "tools/GL2VarsExchange.h"
 #include "win/FileUtils.h"
@@ -135,9 +136,19 @@ TEST_F(SeriesFile, OnlyPicturesInsideThePictureFolderAreCarried) {
     EXPECT_EQ(bytes.substr(bytes.size() - colors.size()), colors);
 }
 
-TEST_F(SeriesFile, AFailureRaisesAndKeepsWhatWasWritten) {
+// An export that fails half way, however it fails, leaves the file that was there whole.
+TEST_F(SeriesFile, AFailureRaisesAndKeepsTheOldFile) {
+    WriteSeriesExchangeFile(Lib, 1, OutFile);
+    const std::string old = kesptest::ReadNativeFile(Native("out.glc"));
+    const std::vector<std::string> names = kesptest::FolderNames(kesptest::CaseRoot());
     EXPECT_THROW(WriteSeriesExchangeFile(Lib, 3, OutFile), rtl::EListError);
-    EXPECT_EQ(kesptest::ReadNativeFile(Native("out.glc")), std::string("glc\x01", 4));
+    EXPECT_EQ(kesptest::ReadNativeFile(Native("out.glc")), old);
+    {
+        kesptest::FileSizeLimit limit(old.size() / 2);
+        EXPECT_THROW(WriteSeriesExchangeFile(Lib, 1, OutFile), rtl::EInOutError);
+    }
+    EXPECT_EQ(kesptest::ReadNativeFile(Native("out.glc")), old);
+    EXPECT_EQ(kesptest::FolderNames(kesptest::CaseRoot()), names);
     EXPECT_THROW(WriteSeriesExchangeFile(Lib, 1, u"c:\\kesp\\missing\\out.glc"), rtl::EInOutError);
 }
 

@@ -55,7 +55,7 @@ TEST_P(FindTest, FindsTheEntriesTheMaskAndAttributesSelect) {
     EXPECT_EQ(Search(GetParam().Mask, GetParam().Attr), expected);
 }
 
-using win::faAnyFile, win::faDirectory, win::faHidden;
+using win::faAnyFile, win::faArchive, win::faDirectory, win::faHidden, win::faSymLink;
 
 INSTANTIATE_TEST_SUITE_P(
     Masks, FindTest,
@@ -116,6 +116,38 @@ TEST(Find, GivesSizeAttributesAndDate) {
     ASSERT_EQ(win::FindFirst(u"c:\\kesp\\ini\\Glintor\\img\\red", faDirectory, rec), 0);
     EXPECT_EQ(rec.Attr & win::faDirectory, win::faDirectory);
     win::FindClose(rec);
+}
+
+// A link is reported as one, beside what it leads to, so that a walk can decide not to follow it;
+// removing a link to a folder removes the link alone.
+TEST(Find, LinksAreMarkedAndRemovedThemselves) {
+    MakePictureFolder();
+    const std::string img = Root() + "/ini/Glintor/img";
+    WriteFile(Root() + "/elsewhere/kept.jpg");
+    std::filesystem::create_directory_symlink(Root() + "/elsewhere", img + "/linked");
+    std::filesystem::create_symlink(Root() + "/elsewhere/kept.jpg", img + "/link.jpg");
+    struct Case {
+        const char16_t* Mask;
+        int32_t Attr; // expected, of the first entry found
+    } cases[] = {{u"linked", faDirectory | faSymLink},
+                 {u"link.jpg", faArchive | faSymLink},
+                 {u"red", faDirectory},
+                 {u"a.jpg", faArchive}};
+    for (const Case& c : cases) {
+        win::TSearchRec rec;
+        ASSERT_EQ(win::FindFirst(u"c:\\kesp\\ini\\Glintor\\img\\" + UnicodeString(c.Mask), faAnyFile, rec),
+                  0);
+        EXPECT_EQ(rec.Attr, c.Attr) << U(c.Mask);
+        EXPECT_EQ(win::GetFileAttributesW(u"c:\\kesp\\ini\\Glintor\\img\\" + UnicodeString(c.Mask)),
+                  static_cast<win::DWORD>(c.Attr))
+            << U(c.Mask);
+        win::FindClose(rec);
+    }
+    EXPECT_FALSE(win::RemoveDirectoryW(u"c:\\kesp\\ini\\Glintor\\img\\link.jpg")); // not a folder
+    EXPECT_TRUE(win::RemoveDirectoryW(u"c:\\kesp\\ini\\Glintor\\img\\linked"));
+    EXPECT_FALSE(NativeExists(img + "/linked"));
+    EXPECT_TRUE(NativeExists(img + "/link.jpg"));
+    EXPECT_EQ(ReadFile(Root() + "/elsewhere/kept.jpg"), "x");
 }
 
 TEST(Find, RelativeMasksUseTheCurrentFolder) {

@@ -2,6 +2,8 @@
 // it, named data as streams, and damaged files refused.
 #include "WinTestSupport.h"
 
+#include "common/SaveFailures.h"
+
 #include "win/ResourceLibrary.h"
 #include "win/Windows.h"
 
@@ -183,6 +185,23 @@ TEST(ResourceLibrary, TheWriterRefusesNamesThatCannotBeTold) {
     } catch (const rtl::EInOutError& e) {
         EXPECT_NE(U(e.Message()).find(Root() + "/no/such/folder.dll"), std::string::npos);
     }
+}
+
+// A library that cannot be written whole leaves the one before it in place, still loadable.
+TEST(ResourceLibrary, AFailedWriteKeepsTheOldLibrary) {
+    WriteSample();
+    const std::string before = ReadFile(LibraryNative());
+    win::ResourceLibraryData big = Sample();
+    big.Data[u"Large"] = std::vector<uint8_t>(64 * 1024, 1);
+    {
+        kesptest::FileSizeLimit limit(before.size() + 100);
+        EXPECT_THROW(win::WriteResourceLibrary(LibraryNative(), big), rtl::EInOutError);
+    }
+    EXPECT_EQ(ReadFile(LibraryNative()), before);
+    EXPECT_EQ(kesptest::FolderNames(Root() + "/lib"), std::vector<std::string>{"GL64.dll"});
+    Loaded lib(LibraryPath);
+    ASSERT_NE(lib.Get(), nullptr);
+    EXPECT_EQ(win::LoadStringText(lib.Get(), 31001), u"Main series");
 }
 
 // --- damaged files ---------------------------------------------------------------------------
