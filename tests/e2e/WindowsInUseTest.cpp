@@ -100,6 +100,45 @@ protected:
         return runs;
     }
 
+    // Stones laid on the wave by the along-curve page and made, then each moved offsetMM up (as the
+    // user would drag it): the stones with their centres after the move. The wave stays selected.
+    std::vector<std::pair<std::shared_ptr<illustrator::TPageItem>, illustrator::TPointD>>
+    StonesOffTheWave(vcl::TForm* main, double offsetMM) {
+        std::vector<std::pair<std::shared_ptr<illustrator::TPageItem>, illustrator::TPointD>> out;
+        ApplyAlongTheCurve(main);
+        ClickCreate();
+        for (const auto& stone : Stones(*doc)) {
+            illustrator::TranslateItem(*stone, 0, offsetMM / MMPerPoint);
+            out.emplace_back(stone, Centre(*stone));
+        }
+        EXPECT_TRUE(wave->IsSelected());
+        EXPECT_EQ(doc->Selection().size(), 1u);
+        return out;
+    }
+
+    // "Align along curve" from the drop-down of "Align stones on curve" on the edit page; with
+    // `said`, the text of the message it shows is read and the message closed.
+    static void AlignAlongTheCurve(vcl::TForm* main, std::u16string* said) {
+        Part<vcl::TPageControl>(main, u"PageControl2")->SetActivePage(Part<vcl::TTabSheet>(main, u"EDF_Tab"));
+        if (said) ReadNextMessage(said);
+        bool chosen = false;
+        ChooseFromNextPopup("Align along curve", &chosen);
+        Click(Part<vcl::TSpeedButton>(main, u"EDF_SetSpacing")->QtButton());
+        ProcessUntil([&] { return chosen && (!said || !said->empty()) && !kesptest::TopModal(); });
+        EXPECT_TRUE(chosen);
+    }
+
+    // "Show preview window" from the drop-down of the statistics button's arrow.
+    static void ShowPreviewFromTheToolbar(vcl::TForm* main) {
+        bool chosen = false;
+        ChooseFromNextPopup("Show preview window", &chosen);
+        auto* statistics = Part<vcl::TToolButton>(main, u"ToolButton_Statistics")->QtButton();
+        QTest::mouseClick(statistics, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(statistics->width() - 3, statistics->height() / 2));
+        ASSERT_TRUE(ProcessUntil([] { return Shown(u"TGL2PreviewFm") != nullptr; }, 500));
+        EXPECT_TRUE(chosen);
+    }
+
     // "Create stones and close window" clicked; waits for the preview to close.
     static void ClickCreate() {
         vcl::TForm* preview = Shown(u"TGL2PreviewFm");
@@ -158,13 +197,7 @@ TEST_F(WindowsInUse, CreateMakesOnlyTheRunsOfTheActiveDrawing) {
     EXPECT_EQ(StoneObjects(*first), 0);
 
     // The run of the first drawing waits in the list for its own drawing.
-    bool chosen = false;
-    ChooseFromNextPopup("Show preview window", &chosen);
-    auto* statistics = Part<vcl::TToolButton>(main, u"ToolButton_Statistics")->QtButton();
-    QTest::mouseClick(statistics, Qt::LeftButton, Qt::NoModifier,
-                      QPoint(statistics->width() - 3, statistics->height() / 2));
-    ASSERT_TRUE(ProcessUntil([] { return Shown(u"TGL2PreviewFm") != nullptr; }, 500));
-    EXPECT_TRUE(chosen);
+    ShowPreviewFromTheToolbar(main);
     EXPECT_EQ(PreviewRuns(), (std::vector<std::pair<std::u16string, bool>>{{u"AlongCurve", true}}));
 }
 
@@ -177,12 +210,7 @@ TEST_F(WindowsInUse, TheKespMenuBringsTheOpenWindowToTheFrontWhereItIs) {
     main->move(350, 260); // the user drags it there
     QApplication::processEvents();
     // Another window of the module comes on top of it.
-    bool chosen = false;
-    ChooseFromNextPopup("Show preview window", &chosen);
-    auto* statistics = Part<vcl::TToolButton>(main, u"ToolButton_Statistics")->QtButton();
-    QTest::mouseClick(statistics, Qt::LeftButton, Qt::NoModifier,
-                      QPoint(statistics->width() - 3, statistics->height() / 2));
-    ASSERT_TRUE(ProcessUntil([] { return Shown(u"TGL2PreviewFm") != nullptr; }, 500));
+    ShowPreviewFromTheToolbar(main);
     ProcessUntil([] { return vcl::Application->ActiveForm() == Shown(u"TGL2PreviewFm"); });
     ASSERT_EQ(vcl::Application->ActiveForm(), Shown(u"TGL2PreviewFm"));
 
@@ -199,34 +227,17 @@ TEST_F(WindowsInUse, AlignStonesOnCurveMovesTheStonesNearThePathOntoIt) {
     UnexpectedModals unexpected;
     vcl::TForm* main = OpenWithTheWaveAndTwoStones();
     ASSERT_NE(main, nullptr);
-    ApplyAlongTheCurve(main);
-    ClickCreate();
-    const auto stones = Stones(*doc);
-    ASSERT_GT(stones.size(), 5u);
     // Every stone 0.4 mm above the wave, closer than a third of its size.
-    std::vector<illustrator::TPointD> before;
-    for (const auto& stone : stones) {
-        illustrator::TranslateItem(*stone, 0, 0.4 / MMPerPoint);
-        before.push_back(Centre(*stone));
-        ASSERT_GT(DistanceToPathMM(*wave, before.back()), 0.2);
-    }
-    ASSERT_TRUE(wave->IsSelected());
-    ASSERT_EQ(doc->Selection().size(), 1u);
-
-    Part<vcl::TPageControl>(main, u"PageControl2")->SetActivePage(Part<vcl::TTabSheet>(main, u"EDF_Tab"));
-    bool chosen = false;
-    ChooseFromNextPopup("Align along curve", &chosen);
-    Click(Part<vcl::TSpeedButton>(main, u"EDF_SetSpacing")->QtButton());
-    ProcessUntil([&] { return chosen && !kesptest::TopModal(); });
-    ASSERT_TRUE(chosen);
+    const auto stones = StonesOffTheWave(main, 0.4);
+    ASSERT_GT(stones.size(), 5u);
+    for (const auto& [stone, before] : stones) ASSERT_GT(DistanceToPathMM(*wave, before), 0.2);
+    AlignAlongTheCurve(main, nullptr);
     EXPECT_TRUE(unexpected.Seen.empty()) << unexpected.Seen.front();
-    int32_t moved = 0;
-    for (std::size_t i = 0; i < stones.size(); ++i) {
-        const illustrator::TPointD now = Centre(*stones[i]);
-        EXPECT_LT(DistanceToPathMM(*wave, now), 0.05) << i;
-        if (std::hypot(now.X - before[i].X, now.Y - before[i].Y) > 0.1) ++moved;
+    for (const auto& [stone, before] : stones) {
+        const illustrator::TPointD now = Centre(*stone);
+        EXPECT_LT(DistanceToPathMM(*wave, now), 0.05);
+        EXPECT_GT(std::hypot(now.X - before.X, now.Y - before.Y), 0.1);
     }
-    EXPECT_EQ(moved, static_cast<int32_t>(stones.size()));
 }
 
 // Stones farther from the path than a third of their size are not taken: the command says so
@@ -234,31 +245,15 @@ TEST_F(WindowsInUse, AlignStonesOnCurveMovesTheStonesNearThePathOntoIt) {
 TEST_F(WindowsInUse, AlignStonesOnCurveSaysWhenNoStoneIsNearThePath) {
     vcl::TForm* main = OpenWithTheWaveAndTwoStones();
     ASSERT_NE(main, nullptr);
-    ApplyAlongTheCurve(main);
-    ClickCreate();
-    const auto stones = Stones(*doc);
+    const auto stones = StonesOffTheWave(main, 1.5);
     ASSERT_GT(stones.size(), 5u);
-    std::vector<illustrator::TPointD> before;
-    for (const auto& stone : stones) {
-        illustrator::TranslateItem(*stone, 0, 1.5 / MMPerPoint);
-        before.push_back(Centre(*stone));
-    }
-    ASSERT_EQ(doc->Selection().size(), 1u);
-
-    Part<vcl::TPageControl>(main, u"PageControl2")->SetActivePage(Part<vcl::TTabSheet>(main, u"EDF_Tab"));
     std::u16string said;
-    ReadNextMessage(&said);
-    bool chosen = false;
-    ChooseFromNextPopup("Align along curve", &chosen);
-    Click(Part<vcl::TSpeedButton>(main, u"EDF_SetSpacing")->QtButton());
-    ProcessUntil([&] { return chosen && !said.empty() && !kesptest::TopModal(); });
-    ASSERT_TRUE(chosen);
+    AlignAlongTheCurve(main, &said);
     EXPECT_EQ(said, u"No stones near the path! A stone is aligned when its centre is closer to the path "
                     u"than a third of its size.");
-    for (std::size_t i = 0; i < stones.size(); ++i) {
-        const illustrator::TPointD now = Centre(*stones[i]);
-        EXPECT_EQ(now.X, before[i].X) << i;
-        EXPECT_EQ(now.Y, before[i].Y) << i;
+    for (const auto& [stone, before] : stones) {
+        EXPECT_EQ(Centre(*stone).X, before.X);
+        EXPECT_EQ(Centre(*stone).Y, before.Y);
     }
 }
 

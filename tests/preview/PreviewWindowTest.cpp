@@ -298,6 +298,22 @@ TEST_F(PreviewWindowTest, WithoutAStoneMakerThereIsNothingToCreate) {
     EXPECT_FALSE(GL2PreviewFm->Button1->Enabled());
 }
 
+// Clicks "Create stones and close window" and answers the message it shows; the message's text.
+std::u16string MessageOfCreate() {
+    std::u16string text;
+    kesptest::ModalHelper modal;
+    modal.Then([&](QWidget* w) {
+        vcl::TForm* f = kesptest::AsForm(w);
+        ASSERT_NE(f, nullptr);
+        for (int i = 0; i < f->ControlCount(); ++i)
+            if (auto* l = dynamic_cast<vcl::TLabel*>(f->Controls(i))) text = l->Caption();
+        kesptest::PressButton(w, "OK");
+    });
+    GL2PreviewFm->Button1->Click();
+    EXPECT_TRUE(modal.Finished());
+    return text;
+}
+
 // "Create stones and close window" with the stand-in's document through automation.
 class PreviewCreateTest : public tools::ToolTest {
 protected:
@@ -395,19 +411,8 @@ TEST_F(PreviewCreateTest, RunsOfAnotherDocumentStayInTheListAndAreCounted) {
 
         PreviewStoneMaker = MakeStone;
         ShowPreview();
-        std::u16string text;
-        kesptest::ModalHelper modal;
-        modal.Then([&](QWidget* w) {
-            vcl::TForm* f = kesptest::AsForm(w);
-            ASSERT_NE(f, nullptr);
-            for (int i = 0; i < f->ControlCount(); ++i)
-                if (auto* l = dynamic_cast<vcl::TLabel*>(f->Controls(i))) text = l->Caption();
-            kesptest::PressButton(w, "OK");
-        });
-        GL2PreviewFm->Button1->Click();
-        EXPECT_TRUE(modal.Finished());
+        EXPECT_EQ(MessageOfCreate(), c.Message);
         Settle();
-        EXPECT_EQ(text, c.Message);
         ASSERT_EQ(MadeStones.size(), 1u);
         EXPECT_EQ(MadeStones[0].Color, Blue);
         ASSERT_EQ(PreviewList.Count, c.OtherRuns);
@@ -437,18 +442,7 @@ TEST_F(PreviewCreateTest, WithoutADocumentItSaysSoAndStaysOpen) {
     TwoRuns();
     PreviewStoneMaker = MakeStone;
     ShowPreview();
-    std::u16string text;
-    kesptest::ModalHelper modal;
-    modal.Then([&](QWidget* w) {
-        vcl::TForm* f = kesptest::AsForm(w);
-        ASSERT_NE(f, nullptr);
-        for (int i = 0; i < f->ControlCount(); ++i)
-            if (auto* l = dynamic_cast<vcl::TLabel*>(f->Controls(i))) text = l->Caption();
-        kesptest::PressButton(w, "OK");
-    });
-    GL2PreviewFm->Button1->Click();
-    EXPECT_TRUE(modal.Finished());
-    EXPECT_EQ(text, u"Create document!");
+    EXPECT_EQ(MessageOfCreate(), u"Create document!");
     EXPECT_TRUE(MadeStones.empty());
     EXPECT_TRUE(GL2PreviewFm->isVisible());
 }
