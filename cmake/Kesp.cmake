@@ -38,9 +38,14 @@ function(kesp_add_test name)
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     add_test(NAME ${name} COMMAND ${name})
+    # Windows are shown on one offscreen screen of a known size, 1280 x 1000 (tests/data); the ANSI
+    # code page is set to CP1252, whatever the locale of the one who runs the tests.
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "KESP_ROOT=${CMAKE_BINARY_DIR}/test-roots/${name};QT_QPA_PLATFORM=offscreen;KESP_STAGE_ROOT=${KESP_STAGE_ROOT};KESP_SOURCE_DIR=${CMAKE_SOURCE_DIR};KESP_BINARY_DIR=${CMAKE_BINARY_DIR}"
+        ENVIRONMENT "KESP_ROOT=${CMAKE_BINARY_DIR}/test-roots/${name};QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_SOURCE_DIR}/tests/data/offscreen-screen.json;KESP_STAGE_ROOT=${KESP_STAGE_ROOT};KESP_SOURCE_DIR=${CMAKE_SOURCE_DIR};KESP_BINARY_DIR=${CMAKE_BINARY_DIR};KESP_ANSI_CODEPAGE=CP1252"
         TIMEOUT 900)
+    if(KESP_SANITIZE)
+        set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT ${KESP_SANITIZER_TEST_ENV})
+    endif()
 endfunction()
 
 # kesp_add_bench(<name> SOURCES ... LIBS ...)

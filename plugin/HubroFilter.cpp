@@ -97,7 +97,14 @@ ASErr HubroPlugin::Notify(AINotifierMessage* message) {
 }
 
 ASErr HubroPlugin::GetFilterParameters(AIFilterMessage* message) {
-    if (fPanelController) fPanelController->LoadExtension();
+    return OpenPanel(message, HubroDefaultParams());
+}
+
+ASErr HubroPlugin::OpenPanel(AIFilterMessage* message, HubroFilterParams start) {
+    if (fPanelController) {
+        fPanelController->SetStartParams(start);
+        fPanelController->LoadExtension();
+    }
     message->parameters = nullptr;
     return kNoErr;
 }
@@ -131,7 +138,8 @@ ASErr HubroPlugin::GoAction(DoActionMessage* message) {
         err = sAIMdMemory->MdMemoryUnLockHandle(block);
     }
     filterMessage.parameters = block;
-    if (!err && message->showDialog) err = GetFilterParameters(&filterMessage);
+    // With its dialog the step opens the panel at the values it recorded.
+    if (!err && message->showDialog) err = OpenPanel(&filterMessage, params);
     if (!err) err = GoFilter(&filterMessage);
     sAIMdMemory->MdMemoryDisposeHandle(block);
     return err;

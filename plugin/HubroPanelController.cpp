@@ -52,11 +52,17 @@ void PanelResponse(const CSXSEvent* event, void* context) {
 
 } // namespace
 
-std::string HubroParamsPayload() {
+HubroFilterParams HubroDefaultParams() {
+    return kParamRanges[0].Params;
+}
+
+std::string HubroParamsPayload(HubroFilterParams start) {
     std::string rows;
-    for (const ParamRange& r : kParamRanges)
-        rows += Element(r.Name, Element("corners", std::to_string(r.Params.corners)) +
-                                    Element("size", std::to_string(r.Params.size)));
+    for (const ParamRange& r : kParamRanges) {
+        const HubroFilterParams p = &r == &kParamRanges[0] ? start : r.Params;
+        rows += Element(r.Name, Element("corners", std::to_string(p.corners)) +
+                                    Element("size", std::to_string(p.size)));
+    }
     return Element("payload", rows);
 }
 
@@ -69,7 +75,8 @@ std::string HubroElementText(const std::string& text, const std::string& name) {
     return end > from ? text.substr(from, end - from) : std::string();
 }
 
-HubroPanelController::HubroPanelController() : FlashUIController(kHubroExtensionId) {}
+HubroPanelController::HubroPanelController()
+    : FlashUIController(kHubroExtensionId), fStart(HubroDefaultParams()) {}
 
 HubroPanelController::~HubroPanelController() = default;
 
@@ -94,7 +101,7 @@ int32_t HubroPanelController::RemoveEventListeners() {
 }
 
 int32_t HubroPanelController::SendData() {
-    const std::string payload = HubroParamsPayload();
+    const std::string payload = HubroParamsPayload(fStart);
     DispatchEvent(kHubroGetParamsReqEvent, kCSXSEventScopeApplication, kHubroAppId, nullptr, payload.c_str());
     return kPlugPlugSuccess;
 }

@@ -21,14 +21,20 @@ public:
 
     bool Cancelled() const { return fCancelled; }
     HubroFilterParams Params() const { return fParams; }
+    // The values the panel opens with, sent as its "default" row: the defaults, or those of the
+    // action being played with its dialog.
+    void SetStartParams(HubroFilterParams params) { fStart = params; }
 
 private:
     bool fCancelled = false;
     HubroFilterParams fParams{0, 0};
+    HubroFilterParams fStart;
 };
 
-// The request text: the default, least and greatest parameters.
-std::string HubroParamsPayload();
+// The parameters the panel opens with from the filter's menu item.
+HubroFilterParams HubroDefaultParams();
+// The request text: the values to start with, then the least and greatest parameters.
+std::string HubroParamsPayload(HubroFilterParams start = HubroDefaultParams());
 // The text between the first opening and the first closing tag of `name`; empty when either is
 // missing.
 std::string HubroElementText(const std::string& text, const std::string& name);

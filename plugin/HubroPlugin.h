@@ -75,6 +75,9 @@ private:
     ASErr AddTools();
     ASErr AddAction();
     ASErr AddNotifiers();
+    // Opens the panel starting at `start`; the message's parameters are dropped, as the panel
+    // applies its answer through the filter notifier.
+    ASErr OpenPanel(AIFilterMessage* message, HubroFilterParams start);
 
     // No default member initialisers: the reload constructor must leave every field as it is.
     AIFilterHandle fFilterHandle;

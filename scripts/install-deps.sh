@@ -7,6 +7,7 @@ packages=(
     libjpeg62-turbo-dev libpng-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libpolyclipping-dev
+    locales
     xvfb xauth
 )
 missing=()
@@ -18,7 +19,13 @@ if [ ${#missing[@]} -eq 0 ]; then
 fi
 echo "installing: ${missing[*]}"
 sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo > /dev/null; then
+        echo "install-deps: run this as root, or install sudo, to install: ${missing[*]}" >&2
+        exit 1
+    fi
+    sudo="sudo"
+fi
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -q || true
 $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"

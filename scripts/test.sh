@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test; then builds the layers without Qt with AddressSanitizer
-# and UndefinedBehaviorSanitizer and runs their tests again.
+# Installs what is missing, builds everything and runs every test with CTest; then builds
+# everything again with AddressSanitizer and UndefinedBehaviorSanitizer, the windows included,
+# and runs every test once more (the sanitizers' options come with the tests, cmake/Kesp.cmake).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
 jobs=$(nproc)
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -11,5 +13,4 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 
 cmake -S . -B build-san -DCMAKE_BUILD_TYPE=Debug -DKESP_SANITIZE=ON
 cmake --build build-san -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build-san --output-on-failure -j "$jobs"
+ctest --test-dir build-san --output-on-failure -j "$jobs"

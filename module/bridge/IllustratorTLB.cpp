@@ -42,6 +42,17 @@ TIllustratorState IllustratorState() {
     return result;
 }
 
+ole::OleVariant ActiveDocument() {
+    try {
+        if (IllustratorApp.IsObject()) {
+            ole::OleVariant document = IllustratorApp.Get("aiAD");
+            if (document.IsObject()) return document;
+        }
+    } catch (...) {
+    }
+    return ole::OleVariant();
+}
+
 void IllustratorTLBInitialization() {
     UnitGlobalCreate(IllustratorAppSlot);
     IllustratorCreated = false;

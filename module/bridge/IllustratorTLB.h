@@ -36,6 +36,10 @@ extern ole::OleVariant& IllustratorApp;
 // and how many items it has selected. Never raises and shows nothing: every failure reads as false
 // or 0, and the callers give the messages.
 TIllustratorState IllustratorState();
+// The active document of the application object, or empty when there is none (or no application
+// object yet). Never raises. The application gives one object per document, so two reads of the
+// same document compare equal.
+ole::OleVariant ActiveDocument();
 
 void IllustratorTLBInitialization();
 // Releases the application object.

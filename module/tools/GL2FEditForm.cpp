@@ -214,7 +214,8 @@ void ConnectStonesWorker() {
     RunCollector(1);
     try {
         TStoneTag a, b;
-        if (ShapeData.count >= 2 && StoneFilter.Count >= 1 && IsCatalogSizeStoneTag(ShapeData.Shape[0].Name, a) &&
+        if (ShapeData.count >= 2 && StoneFilter.Count >= 1 &&
+            IsCatalogSizeStoneTag(ShapeData.Shape[0].Name, a) &&
             IsCatalogSizeStoneTag(ShapeData.Shape[1].Name, b)) {
             const double r1 = StonesLib->GetSizeByStoneID(a.ID).D / 2;
             const double r2 = StonesLib->GetSizeByStoneID(b.ID).D / 2;
@@ -253,7 +254,8 @@ TItemBox ReadItemBox(const ole::OleVariant& items, int32_t index) {
 // other layer for the guide.
 bool IsGuideItem(const ole::OleVariant& guide, const TItemBox& box) {
     try {
-        if (guide.Get("ZOrderPosition").AsInteger() != box.Item.Get("ZOrderPosition").AsInteger()) return false;
+        if (guide.Get("ZOrderPosition").AsInteger() != box.Item.Get("ZOrderPosition").AsInteger())
+            return false;
         const ole::OleVariant position = guide.Get("Position");
         return position[0].AsDouble() == box.Left && position[1].AsDouble() == box.Top &&
                guide.Get("Width").AsDouble() == box.Width && guide.Get("Height").AsDouble() == box.Height;
@@ -295,7 +297,8 @@ void AlignStonesWorker() {
             }
             if (isGuide) continue;
             const double w = box.Width * MMPerPoint, h = box.Height * MMPerPoint;
-            if (!(x <= bounds.Right + w && x >= bounds.Left - w && y <= bounds.Top + h && y >= bounds.Bottom - h))
+            if (!(x <= bounds.Right + w && x >= bounds.Left - w && y <= bounds.Top + h &&
+                  y >= bounds.Bottom - h))
                 continue;
             TStoneTag tag;
             if (!IsCatalogSizeStoneTag(box.Item.Get("Name").AsText(), tag)) continue;
@@ -322,12 +325,19 @@ void AlignStonesWorker() {
     } catch (...) {
         // The stones captured so far are still moved.
     }
-    if (captured.empty()) return;
+    // Stones are taken only that close to the path; without a word the command would seem to do
+    // nothing at all.
+    if (captured.empty()) {
+        DialogMessage(u"No stones near the path! A stone is aligned when its centre is closer to the path "
+                      u"than a third of its size.");
+        return;
+    }
 
     for (const TStoneMove& move : PlanAlignMoves(EditAction, guide, captured)) {
         const ole::OleVariant& object = captured[move.Stone].S;
         const double w = object.Get("Width").AsDouble(), h = object.Get("Height").AsDouble();
-        object.Put("Position", ole::OleVariant::Array({move.X / MMPerPoint - w / 2, move.Y / MMPerPoint + h / 2}));
+        object.Put("Position",
+                   ole::OleVariant::Array({move.X / MMPerPoint - w / 2, move.Y / MMPerPoint + h / 2}));
     }
 }
 
@@ -350,7 +360,8 @@ void SelectStonesUnderWorker() {
         const double w = right - left, h = top - bottom;
         if (IsGuideItem(guide.OriginalShape, box)) continue; // the guide itself
         if (!HasStoneTagPrefix(box.Item.Get("name").AsText())) continue;
-        if (!(right > bounds.Left && bounds.Right > left && top > bounds.Bottom && bounds.Top > bottom)) continue;
+        if (!(right > bounds.Left && bounds.Right > left && top > bounds.Bottom && bounds.Top > bottom))
+            continue;
         bool under = false;
         if (EditAction == 0) {
             for (int32_t s = 0; s < subpaths && !under; ++s)

@@ -65,10 +65,13 @@ void ShowMainWindow() {
         return;
     }
     if (GL2MainFormOpen) {
+        // The open window comes to the front where the user left it; moving it to the screen's
+        // corner would put it over the host's menus.
         try {
             if (GL2MainFm) {
-                GL2MainFm->SetLeft(0);
-                GL2MainFm->SetTop(0);
+                GL2MainFm->Show();
+                GL2MainFm->BringToFront();
+                GL2MainFm->SetFocus();
             }
         } catch (...) {
         }

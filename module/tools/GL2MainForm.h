@@ -326,7 +326,7 @@ extern bool GL2MainFilling;
 extern std::vector<TLI>& FListRows;
 extern std::vector<TLI>& FavListRows;
 
-// Command 19 of the module entry: opens the window, or moves the open one to the screen's corner.
+// Command 19 of the module entry: opens the window, or brings the open one to the front.
 void ShowMainWindow();
 // Writes Favorite.cat whole; a write that fails raises rtl::EInOutError and keeps the old file.
 void SaveFavorites();

@@ -24,6 +24,8 @@
 #include "vcl/WinApi.h"
 #include "win/FileUtils.h"
 
+#include <exception>
+
 using rtl::UnicodeString;
 using namespace vcl;
 
@@ -411,7 +413,20 @@ void TGL2MainFm::Catalog_SeriesExportClick(TObject*) {
 
 void TGL2MainFm::Catalog_SeriesImportClick(TObject*) {
     const UnicodeString name = AskFileName(false, u"Glintor catalog|*.glc", u".glc");
-    if (!name.empty()) Run(GL2MainTools.ImportSeries, name);
+    if (name.empty()) return;
+    // A failed save of the catalog is reported after the window shows what the catalog now holds.
+    std::exception_ptr failure;
+    try {
+        Run(GL2MainTools.ImportSeries, name);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // The boxes and lists follow the catalog at once: the imported series, its colours and their
+    // swatches. The choices stay by their texts.
+    FillFilterBoxes();
+    BuildColorSwatches();
+    FSeriesChange(FSeries);
+    if (failure) std::rethrow_exception(failure);
 }
 
 void TGL2MainFm::ToolButton_StencilClick(TObject*) {

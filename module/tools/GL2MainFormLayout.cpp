@@ -318,14 +318,15 @@ void DrawIntoImage(TImage* image, Glyph g) {
     image->Picture()->SetGraphic(&bmp);
 }
 
-// A picture button with its label beside it, one row of an edit page.
-TSpeedButton* Command(TComponent* owner, TWinControl* parent, const char16_t* name, const char16_t* label,
+// One row of an edit page: a flat button across the row with its picture and, beside it, its
+// caption, so that a click on the caption presses the button as a click on the picture does.
+TSpeedButton* Command(TComponent* owner, TWinControl* parent, const char16_t* name, const char16_t* caption,
                       int32_t row, Glyph g) {
     const int32_t top = 26 + row * 34;
-    auto* b = MakeControl<TSpeedButton>(owner, parent, name, 8, top, 36, 28);
+    auto* b = MakeControl<TSpeedButton>(owner, parent, name, 8, top, 266, 28);
     SetGlyph(b, g);
     b->SetFlat(true);
-    MakeLabel(owner, parent, (UnicodeString(name) + u"_Label").c_str(), label, 50, top + 7);
+    b->SetCaption(caption);
     return b;
 }
 

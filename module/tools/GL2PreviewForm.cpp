@@ -292,7 +292,13 @@ void TGL2PreviewFm::Button1Click(TObject*) {
         DialogMessage(Errors.empty() ? UnicodeString(u"Create document!") : Errors[0]);
         return;
     }
-    CreatePreviewStones(PreviewStoneMaker);
+    const TPreviewCreation made = CreatePreviewStones(PreviewStoneMaker, ActiveDocument());
+    if (made.LeftRuns > 0)
+        DialogMessage(rtl::IntToStr(made.LeftRuns) +
+                      (made.LeftRuns == 1
+                           ? UnicodeString(u" layout was laid on another document and stays")
+                           : UnicodeString(u" layouts were laid on another document and stay")) +
+                      u" in the list.");
     Close();
 }
 
@@ -424,21 +430,32 @@ void ShowPreview() {
     PreviewRefreshing = false;
 }
 
-int32_t CreatePreviewStones(TPreviewStoneMaker maker) {
-    int32_t made = 0;
+TPreviewCreation CreatePreviewStones(TPreviewStoneMaker maker, const ole::OleVariant& document) {
+    TPreviewCreation made;
     if (!maker) return made;
-    for (int32_t e = 0; e < PreviewList.Count; ++e) {
+    for (int32_t e = 0; e < PreviewList.Count && e < static_cast<int32_t>(PreviewList.List.size());) {
         const TOnePreviewList& entry = PreviewList.List[e];
-        if (!entry.Enabled) continue;
+        if (!entry.Enabled) {
+            ++e;
+            continue;
+        }
+        if (!entry.Document.IsEmpty() && !(entry.Document == document)) {
+            ++made.LeftRuns;
+            ++e;
+            continue;
+        }
         for (int32_t l = 0; l < entry.Stones.count; ++l) {
             const TAllStonesToDraw& list = entry.Stones.StonesItem[l];
             for (int32_t i = 0; i < list.count; ++i) {
                 const TOneStoneToDraw& st = list.Stone[i];
                 if (!st.Enable) continue;
                 maker(st.x, st.y, st.R, st.Color, st.ID, st.UseColor, st.UseSize, st.angle);
-                ++made;
+                ++made.Stones;
             }
         }
+        PreviewList.List.erase(PreviewList.List.begin() + e);
+        --PreviewList.Count;
+        ++made.Runs;
     }
     return made;
 }

@@ -91,12 +91,20 @@ int32_t VisibleStoneCount(const TOnePreviewList& entry);
 
 // Makes one stone object in the document (x, y, r in mm; colour; catalog stone ID; whether colour and
 // size are the catalog's; angle in degrees): CreateStoneObject from the module's load on. "Create
-// stones and close window" calls it for every stone shown, when a document is open.
+// stones and close window" calls it for every stone shown of the runs of the active document.
 using TPreviewStoneMaker = ole::OleVariant (*)(double x, double y, double r, int32_t color, int32_t stoneId,
                                                bool catalogColor, bool catalogSize, double angle);
 extern TPreviewStoneMaker PreviewStoneMaker;
-// Calls the maker for every enabled stone of every checked entry, in list order; the number made.
-int32_t CreatePreviewStones(TPreviewStoneMaker maker);
+// What "Create stones and close window" did.
+struct TPreviewCreation {
+    int32_t Stones = 0;   // stone objects made
+    int32_t Runs = 0;     // checked entries made into stones and taken out of PreviewList
+    int32_t LeftRuns = 0; // checked entries laid on another document, left in PreviewList
+};
+// Calls the maker for every enabled stone of every checked entry laid on `document` (or on no known
+// document), in list order, and takes each entry out of PreviewList once its stones are made, so
+// that no later Create makes them again. Checked entries of other documents stay in the list.
+TPreviewCreation CreatePreviewStones(TPreviewStoneMaker maker, const ole::OleVariant& document);
 
 void GL2PreviewFormInitialization();
 // Frees the window.

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "bridge/CollectorForm.h"
+#include "ole/OleVariant.h"
 #include "rtl/System.h"
 
 #include <cstdint>
@@ -63,6 +64,7 @@ struct TOnePreviewList {
     TListOfStonesToDraw Stones;
     bool Enabled = false;       // the entry's check box in the preview
     rtl::UnicodeString Caption; // the method that made it ("AlongCurve", "Fill Grid", ...)
+    ole::OleVariant Document;   // the document it was laid on (empty when none was active)
 };
 
 struct TPreviewList {
@@ -87,7 +89,8 @@ void AddStoneToDraw(double x, double y, double offset, int32_t ID, double R, int
 void ClearStonesList();
 // Appends a copy of stones to StonesList.
 void AppendToStonesList(const TAllStonesToDraw& stones);
-// When PreviewCollect is set, appends a copy of StonesList to the preview under the caption.
+// When PreviewCollect is set, appends a copy of StonesList to the preview under the caption, with
+// the active document it was laid on.
 void AddListToPreview(const rtl::UnicodeString& caption);
 void ClearPreviewList();
 

@@ -1,3 +1,4 @@
+#include "bridge/IllustratorTLB.h"
 #include "tools/GL2Vars.h"
 #include "ui/UnitGlobal.h"
 
@@ -51,6 +52,7 @@ void AddListToPreview(const rtl::UnicodeString& caption) {
     entry.Stones = StonesList;
     entry.Enabled = true;
     entry.Caption = caption;
+    entry.Document = ActiveDocument();
 }
 
 void ClearPreviewList() {

@@ -99,6 +99,7 @@ void TKespNumericEdit::SetMaxKoef(double value) {
 void TKespNumericEdit::SetValue(double value) {
     try {
         FValue = CheckValue(value);
+        FEnterValue = FValue;
         Rewrite(CheckValue(value) * FKoef);
     } catch (...) {
         Log(u"Crash TKespNumericEdit.SetValue  in  ");
@@ -155,7 +156,10 @@ bool TKespNumericEdit::IsNumText(const UnicodeString& text) {
 
 bool TKespNumericEdit::IsValidChar(char16_t key) {
     const char16_t sep = rtl::FormatSettings.DecimalSeparator;
-    bool ok = (key >= u'0' && key <= u'9') || key == u'-' || (FValueType == vtFloat && key == sep) ||
+    // A full stop or a comma goes into the text whatever the locale's separator is: dropped, it
+    // would turn "6,5" into 65 without a word; in the text, a number written with the wrong
+    // separator (or with a fraction in a whole-number field) is refused as no number.
+    bool ok = (key >= u'0' && key <= u'9') || key == u'-' || key == sep || key == u'.' || key == u',' ||
               (key < 32 && key != 13);
     try {
         UnicodeString text = Text();
@@ -213,9 +217,24 @@ void TKespNumericEdit::Change() {
     vcl::TEdit::Change();
 }
 
+bool TKespNumericEdit::IsNumber(const UnicodeString& text) {
+    if (!IsNumText(text)) return false;
+    double d = 0;
+    int32_t i = 0;
+    return FValueType == vtFloat ? rtl::TryStrToFloat(text, d) : rtl::TryStrToInt(text, i);
+}
+
+void TKespNumericEdit::DoEnter() {
+    FEnterValue = FValue;
+    vcl::TEdit::DoEnter();
+}
+
 void TKespNumericEdit::WMKillFocus() {
     try {
         vcl::TEdit::WMKillFocus();
+        // A text that is no number is refused: the field shows again the value it had when the
+        // focus came, not what a part of the typing left in it.
+        if (!IsNumber(Text())) FValue = FEnterValue;
         Rewrite(FValue * FKoef);
         if (FValueType == vtFloat) {
             double t = rtl::StrToFloat(Text());
@@ -224,6 +243,7 @@ void TKespNumericEdit::WMKillFocus() {
                 if (OnChange) OnChange(this);
             }
         }
+        FEnterValue = FValue;
     } catch (...) {
         Log(u"Crash TKespNumericEdit.WMKILLFOCUS in  ");
     }

@@ -54,8 +54,11 @@ public:
     void Change() override;
     void KeyPress(char16_t& key) override;
     void WMKillFocus() override;
+    void DoEnter() override;
 
 private:
+    // The text is a number the control takes and converts.
+    bool IsNumber(const rtl::UnicodeString& text);
     rtl::UnicodeString DisplayText(double x) const;
     void Log(const char16_t* message);
     void Rewrite(double shown);
@@ -65,6 +68,7 @@ private:
     bool FEnableConvert = false;
     double FMinValue = 0, FMaxValue = 0;
     double FValue = 0;
+    double FEnterValue = 0; // Value when the focus came (or when last set): what a refused text leaves
     double FMinKoef = 0.001, FMaxKoef = 1000.0;
     double FKoef = 1.0;
     uint8_t FDecimal = 2;

@@ -5,6 +5,8 @@
 #include "win/FileUtils.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 
 namespace illustrator {
 
@@ -930,6 +932,22 @@ public:
     }
 };
 
+// One automation object per document for as long as a reference to it is held, so that two reads
+// of the same document give the same object, as the platform's object references do (a tool keeps
+// the document it worked on and compares it with the active one later). An object keeps its
+// document alive, so the address of a document with a live object is never reused.
+OleVariant DocumentRef(const std::shared_ptr<TApplication>& app, const std::shared_ptr<TDocument>& doc) {
+    static std::mutex guard;
+    static std::map<const TDocument*, std::weak_ptr<TDocumentObject>> objects;
+    std::lock_guard lock(guard);
+    std::erase_if(objects, [](const auto& entry) { return entry.second.expired(); });
+    std::weak_ptr<TDocumentObject>& slot = objects[doc.get()];
+    if (auto live = slot.lock()) return OleVariant(std::move(live));
+    auto made = std::make_shared<TDocumentObject>(app, doc);
+    slot = made;
+    return OleVariant(std::move(made));
+}
+
 class TDocumentsObject : public TServerObject<TDocumentsObject> {
 public:
     std::shared_ptr<TApplication> App;
@@ -944,13 +962,13 @@ public:
                 .Property("", "Item",
                           [](C& c, const DispArgs& a) -> OleVariant {
                               const auto& docs = c.App->Documents();
-                              return Make<TDocumentObject>(
+                              return DocumentRef(
                                   c.App, docs[static_cast<std::size_t>(IndexArg(a, int32_t(docs.size())))]);
                           })
                 .Method("docu", "Add", [](C& c, const DispArgs& a) -> OleVariant {
                     a.Require(0, 7);
                     auto doc = c.App->NewDocument(a.Integer(0, 1), a.Double(1, 612), a.Double(2, 792));
-                    return Make<TDocumentObject>(c.App, doc);
+                    return DocumentRef(c.App, doc);
                 });
         return table;
     }
@@ -969,7 +987,7 @@ public:
                     "aiAD", "ActiveDocument",
                     [](C& c, const DispArgs&) -> OleVariant {
                         auto doc = c.App->ActiveDocument();
-                        return doc ? Make<TDocumentObject>(c.App, doc) : OleVariant();
+                        return doc ? DocumentRef(c.App, doc) : OleVariant();
                     },
                     [](C& c, const DispArgs&, const OleVariant& v) {
                         auto* doc = dynamic_cast<TDocumentObject*>(v.ObjectPtr());
@@ -983,7 +1001,7 @@ public:
                 .Method("AiCO", "Open",
                         [](C& c, const DispArgs& a) -> OleVariant {
                             a.Require(1, 3);
-                            return Make<TDocumentObject>(c.App, c.App->Open(a.Text(0)));
+                            return DocumentRef(c.App, c.App->Open(a.Text(0)));
                         })
                 .Method("REFR", "Redraw",
                         [](C& c, const DispArgs&) -> OleVariant {
@@ -1015,7 +1033,7 @@ OleVariant ApplicationObject(const std::shared_ptr<TApplication>& application) {
 
 OleVariant DocumentObject(const std::shared_ptr<TApplication>& application,
                           const std::shared_ptr<TDocument>& document) {
-    return Make<TDocumentObject>(application, document);
+    return DocumentRef(application, document);
 }
 
 OleVariant ItemObject(const std::shared_ptr<TPageItem>& item) {

@@ -1,6 +1,7 @@
 #include "rtl/SysUtils.h"
 
 #include <cerrno>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -218,10 +219,14 @@ struct Decimal {
     int Exponent = 0;   // value = D.DDD * 10^Exponent
 };
 
-// The value rounded to 15 significant digits.
+// The value rounded to 15 significant digits. std::to_chars, unlike the C library's printf, does
+// not follow the process's C locale (which Qt sets from the environment): the digits never come
+// with the locale's decimal comma.
 Decimal ToDecimal15(double value) {
     char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.14e", value);
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer - 1, value, std::chars_format::scientific, 14);
+    *written.ptr = 0;
     Decimal d;
     const char* p = buffer;
     if (*p == '-') {
@@ -302,10 +307,11 @@ UnicodeString FloatToStrFixed(double value, int digits, const TFormatSettings& s
         text += integer;
         if (decimals) text += "." + fraction;
     } else {
-        const int length = std::snprintf(nullptr, 0, "%.*f", digits, value);
-        text.resize(static_cast<std::size_t>(length) + 1);
-        std::snprintf(text.data(), text.size(), "%.*f", digits, value);
-        text.resize(static_cast<std::size_t>(length));
+        // At most 15 digits before the point here, so the buffer holds the digits asked for.
+        text.resize(24 + decimals);
+        const auto written =
+            std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, digits);
+        text.resize(static_cast<std::size_t>(written.ptr - text.data()));
         if (text.find_first_of("123456789") == std::string::npos && text[0] == '-') text.erase(0, 1);
     }
     UnicodeString out = Ascii(text);

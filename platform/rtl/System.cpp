@@ -3,7 +3,10 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <iconv.h>
+#include <initializer_list>
 #include <mutex>
 #include <unordered_map>
 
@@ -131,6 +134,7 @@ struct AnsiTables {
 AnsiTables BuildAnsiTables(const std::string& name) {
     iconv_t cd = iconv_open("UTF-16LE", name.c_str());
     if (cd == reinterpret_cast<iconv_t>(-1)) throw Exception("Unknown ANSI code page \"" + name + "\"");
+    int undecoded = 0;
     AnsiTables tables;
     tables.Name = name;
     for (int b = 0; b < 256; ++b) {
@@ -141,16 +145,37 @@ AnsiTables BuildAnsiTables(const std::string& name) {
         char* outPtr = reinterpret_cast<char*>(out);
         std::size_t outLeft = sizeof out;
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        const std::size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+        std::size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+        // A converter may hold a letter back for a combining mark that could follow (CP1258): the
+        // flush gives it.
+        if (rc != static_cast<std::size_t>(-1)) rc = iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
         const std::size_t produced = sizeof out - outLeft;
         char16_t c = static_cast<char16_t>(Replacement);
         if (rc != static_cast<std::size_t>(-1) && inLeft == 0 && produced == 2)
             c = static_cast<char16_t>(out[0] | (out[1] << 8));
         tables.Decode[b] = c;
-        if (c != Replacement) tables.Encode.emplace(c, static_cast<unsigned char>(b));
+        if (c != Replacement)
+            tables.Encode.emplace(c, static_cast<unsigned char>(b));
+        else
+            ++undecoded;
     }
     iconv_close(cd);
+    // A single-byte code page leaves a few bytes undefined at most; one of several bytes a character
+    // (UTF-8, the East Asian ones) decodes no byte above 0x7F alone.
+    if (undecoded > 64) throw Exception("Not a single-byte ANSI code page \"" + name + "\"");
     return tables;
+}
+
+// The environment's code page, or CP1252 when the setting names one the runtime cannot use.
+AnsiTables StartingTables() {
+    const std::string name = EnvironmentAnsiCodePage();
+    try {
+        return BuildAnsiTables(name);
+    } catch (const Exception&) {
+        std::fprintf(stderr, "kesp: the ANSI code page \"%s\" cannot be used; CP1252 is used instead\n",
+                     name.c_str());
+        return BuildAnsiTables("CP1252");
+    }
 }
 
 std::mutex& AnsiMutex() {
@@ -159,11 +184,61 @@ std::mutex& AnsiMutex() {
 }
 
 AnsiTables& Ansi() {
-    static AnsiTables tables = BuildAnsiTables("CP1252");
+    static AnsiTables tables = StartingTables();
     return tables;
 }
 
 } // namespace
+
+std::string AnsiCodePageOfLocale(std::string_view localeName) {
+    // language[_territory][.codeset][@modifier]
+    const std::size_t end = localeName.find_first_of("_.@");
+    std::string language(localeName.substr(0, end));
+    for (char& c : language)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const std::size_t at = localeName.find('@');
+    const std::string_view modifier =
+        at == std::string_view::npos ? std::string_view() : localeName.substr(at + 1);
+    // Languages written in either script follow the modifier; their plain name is the usual script.
+    if (language == "sr") return modifier == "latin" ? "CP1250" : "CP1251";
+    if (language == "uz" || language == "az") return modifier == "cyrillic" ? "CP1251" : "CP1254";
+    static const struct {
+        const char* CodePage;
+        std::initializer_list<std::string_view> Languages;
+    } table[] = {
+        {"CP1250", {"cs", "hu", "pl", "ro", "sk", "sl", "hr", "sq", "bs"}},
+        {"CP1251", {"ru", "uk", "be", "bg", "mk", "kk", "ky", "tt", "mn", "ba", "tg", "sah"}},
+        {"CP1253", {"el"}},
+        {"CP1254", {"tr"}},
+        {"CP1255", {"he", "iw"}},
+        {"CP1256", {"ar", "fa", "ur"}},
+        {"CP1257", {"et", "lv", "lt"}},
+        {"CP1258", {"vi"}},
+        {"CP874", {"th"}},
+    };
+    for (const auto& entry : table)
+        for (std::string_view l : entry.Languages)
+            if (l == language) return entry.CodePage;
+    return "CP1252";
+}
+
+std::string EnvironmentAnsiCodePage() {
+    auto value = [](const char* name) -> std::string {
+        const char* v = std::getenv(name);
+        return v && *v ? v : "";
+    };
+    const std::string setting = value("KESP_ANSI_CODEPAGE");
+    if (!setting.empty()) {
+        // A number is the platform's code page number.
+        if (setting.find_first_not_of("0123456789") == std::string::npos) return "CP" + setting;
+        return setting;
+    }
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const std::string locale = value(name);
+        if (!locale.empty()) return AnsiCodePageOfLocale(locale);
+    }
+    return "CP1252";
+}
 
 void SetAnsiCodePage(const std::string& iconvName) {
     AnsiTables tables = BuildAnsiTables(iconvName);

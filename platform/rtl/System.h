@@ -16,9 +16,21 @@ using UnicodeString = std::u16string;
 std::string ToUtf8(std::u16string_view text);
 UnicodeString FromUtf8(std::string_view text);
 
-// The ANSI code page used for single-byte texts (an iconv name, default "CP1252").
+// The ANSI code page used for single-byte texts (an iconv name). It starts as the environment's
+// (EnvironmentAnsiCodePage), as the platform takes it from the system locale.
+// SetAnsiCodePage raises Exception for a name iconv does not know or a code page of more than one
+// byte a character, and keeps the old one.
 void SetAnsiCodePage(const std::string& iconvName);
 const std::string& AnsiCodePage();
+// The ANSI code page the platform gives the language of a locale name ("ru_RU.UTF-8" -> "CP1251",
+// "pl_PL" -> "CP1250", "sr_RS@latin" -> "CP1250"): CP1250 to CP1258 and CP874 by language, CP1252
+// for the other languages, for "C" and "POSIX", and for the languages whose code page takes two
+// bytes a character, which the runtime does not hold.
+std::string AnsiCodePageOfLocale(std::string_view localeName);
+// The setting KESP_ANSI_CODEPAGE when it is set ("1251", "CP1251" or another iconv name of a
+// single-byte code page), else the code page of the locale that LC_ALL, else LC_CTYPE, else LANG
+// names.
+std::string EnvironmentAnsiCodePage();
 // Characters the code page cannot hold become '?'; bytes it cannot decode become U+FFFD.
 std::string UnicodeToAnsi(std::u16string_view text);
 UnicodeString AnsiToUnicode(std::string_view bytes);

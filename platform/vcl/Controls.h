@@ -102,8 +102,9 @@ public:
     int32_t Top() const { return FTop; }
     virtual int32_t Width() const { return FWidth; }
     virtual int32_t Height() const { return FHeight; }
-    void SetLeft(int32_t v) { SetBounds(v, FTop, FWidth, FHeight); }
-    void SetTop(int32_t v) { SetBounds(FLeft, v, FWidth, FHeight); }
+    // The size as Width and Height give it (a form's with its frame), so that moving keeps it.
+    void SetLeft(int32_t v) { SetBounds(v, FTop, Width(), Height()); }
+    void SetTop(int32_t v) { SetBounds(FLeft, v, Width(), Height()); }
     virtual void SetWidth(int32_t v) { SetBounds(FLeft, FTop, v, FHeight); }
     virtual void SetHeight(int32_t v) { SetBounds(FLeft, FTop, FWidth, v); }
     virtual void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight);

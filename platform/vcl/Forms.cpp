@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMoveEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -108,9 +109,13 @@ private:
         e->accept();
     }
 
+    // An open drop-down (a menu, the list of a combo box) has the keys to itself, as on the
+    // platform: Esc closes only it, and neither the form under it nor its control sees them.
+    static bool InDropDown(const QWidget* w) { return w->window() && w->window()->windowType() == Qt::Popup; }
+
     bool KeyPress(QObject* watched, QKeyEvent* e) {
         auto* w = qobject_cast<QWidget*>(watched);
-        if (!w) return false;
+        if (!w || InDropDown(w)) return false;
         TWinControl* control = WinControlOf(w);
         if (!control || control->Destroying()) return false;
         TForm* form = GetParentForm(control);
@@ -150,7 +155,7 @@ private:
 
     bool KeyRelease(QObject* watched, QKeyEvent* e) {
         auto* w = qobject_cast<QWidget*>(watched);
-        if (!w) return false;
+        if (!w || InDropDown(w)) return false;
         TWinControl* control = WinControlOf(w);
         if (!control || control->Destroying()) return false;
         TForm* form = GetParentForm(control);
@@ -460,6 +465,7 @@ void TForm::SetClientWidth(int32_t v) {
     ApplyAnchors(ow, oh);
     AlignControls();
     Fire(OnResize, this);
+    KeepOnScreen();
 }
 
 void TForm::SetClientHeight(int32_t v) {
@@ -471,6 +477,7 @@ void TForm::SetClientHeight(int32_t v) {
     ApplyAnchors(ow, oh);
     AlignControls();
     Fire(OnResize, this);
+    KeepOnScreen();
 }
 
 void TForm::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) {
@@ -559,6 +566,56 @@ void TForm::PlaceOnShow() {
         FTop = area.top() + (area.height() - (FHeight + extra.height())) / 2;
     }
     QWidget::move(FLeft, FTop);
+    KeepOnScreen();
+}
+
+TRect FitIntoArea(const TRect& window, const TRect& area) {
+    if (area.Width() <= 0 || area.Height() <= 0) return window;
+    const int32_t w = std::min(window.Width(), area.Width());
+    const int32_t h = std::min(window.Height(), area.Height());
+    const int32_t left = std::clamp(window.Left, area.Left, area.Right - w);
+    const int32_t top = std::clamp(window.Top, area.Top, area.Bottom - h);
+    return TRect{left, top, left + w, top + h};
+}
+
+void TForm::KeepOnScreen() {
+    if (FFitting || !isVisible()) return;
+    // A saved position or a layout may have been made for a larger screen: the window must stay
+    // within reach of the mouse, its caption and its buttons on the screen.
+    const QSize extra = FrameExtra();
+    const TRect frame{FLeft, FTop, FLeft + FWidth + extra.width(), FTop + FHeight + extra.height()};
+    QScreen* screen =
+        QGuiApplication::screenAt(QPoint((frame.Left + frame.Right) / 2, (frame.Top + frame.Bottom) / 2));
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect available = screen->availableGeometry();
+    const TRect fitted =
+        FitIntoArea(frame, TRect{available.left(), available.top(), available.left() + available.width(),
+                                 available.top() + available.height()});
+    if (fitted.Left == frame.Left && fitted.Top == frame.Top && fitted.Width() == frame.Width() &&
+        fitted.Height() == frame.Height())
+        return;
+    FFitting = true;
+    try {
+        if (fitted.Width() != frame.Width()) SetClientWidth(fitted.Width() - extra.width());
+        if (fitted.Height() != frame.Height()) SetClientHeight(fitted.Height() - extra.height());
+    } catch (...) {
+        FFitting = false;
+        throw;
+    }
+    FFitting = false;
+    FLeft = fitted.Left;
+    FTop = fitted.Top;
+    QWidget::move(FLeft, FTop);
+}
+
+void TForm::moveEvent(QMoveEvent* e) {
+    QWidget::moveEvent(e);
+    // Left and Top follow the window wherever it is put, by the program or by the user.
+    if (isWindow() && isVisible() && !FFitting) {
+        FLeft = x();
+        FTop = y();
+    }
 }
 
 void TForm::SetMenu(TMainMenu* menu) {

@@ -127,11 +127,15 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
     bool WantsFocus() const override { return false; }
 
 private:
     void ApplyWindowFlags();
     void PlaceOnShow();
+    // Moves a shown form that does not fit onto its screen's available area, and shrinks it where
+    // it is larger.
+    void KeepOnScreen();
     void ApplyFixedSize();
     void CloseModal();
     void SelectFirst();
@@ -147,7 +151,13 @@ private:
     TWinControl* FActiveControl = nullptr;
     TMainMenu* FMenu = nullptr;
     bool FFlagsApplied = false;
+    bool FFitting = false;
 };
+
+// Where a window whose frame is `window` goes to lie inside the available `area` of its screen:
+// moved no further than it must, and shrunk to the area where it is larger. An empty area leaves
+// the window as it is.
+TRect FitIntoArea(const TRect& window, const TRect& area);
 
 // A container whose content scrolls; its children sit on the scrolled area.
 class TScrollBox : public TWinControl {

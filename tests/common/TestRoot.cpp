@@ -1,5 +1,6 @@
 #include "common/TestRoot.h"
 
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -41,6 +42,19 @@ std::string ReadNativeFile(const std::string& nativePath) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+std::string CommaLocale() {
+    setenv("LOCPATH", (fs::path(BinaryDir()) / "test-locales").c_str(), 1);
+    return "de_DE.UTF-8";
+}
+
+ProcessLocale::ProcessLocale(const std::string& name) {
+    FTaken = std::setlocale(LC_ALL, name.c_str()) != nullptr;
+}
+
+ProcessLocale::~ProcessLocale() {
+    std::setlocale(LC_ALL, "C");
 }
 
 } // namespace kesptest

@@ -18,4 +18,24 @@ void InstallFactoryCatalog();
 void WriteNativeFile(const std::string& nativePath, const std::string& bytes);
 std::string ReadNativeFile(const std::string& nativePath);
 
+// A locale whose decimal separator is a comma, built for the tests into the build folder
+// (test-locales, tests/CMakeLists.txt): LOCPATH is pointed there, and the name to give the C
+// library ("de_DE.UTF-8") is returned.
+std::string CommaLocale();
+
+// Sets the C library's process locale (LC_ALL) for the scope, as Qt sets it from the environment,
+// and puts the "C" locale back at the end.
+class ProcessLocale {
+public:
+    explicit ProcessLocale(const std::string& name);
+    ~ProcessLocale();
+    ProcessLocale(const ProcessLocale&) = delete;
+    ProcessLocale& operator=(const ProcessLocale&) = delete;
+    // Whether the C library took the locale.
+    bool Taken() const { return FTaken; }
+
+private:
+    bool FTaken = false;
+};
+
 } // namespace kesptest

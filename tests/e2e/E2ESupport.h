@@ -228,15 +228,9 @@ protected:
         EXPECT_TRUE(ProcessUntil([] { return Shown(u"TGL2PreviewFm") != nullptr; }, 500));
         vcl::TForm* preview = Shown(u"TGL2PreviewFm");
         if (!preview) return -1;
-        // The runs shown before stay in the list, their stones already made: unchecked, so that
-        // only the newest run becomes stones.
+        // The runs made into stones before are gone from the list: only the newest one is there.
         auto* runs = Part<vcl::TListView>(preview, u"PList");
-        for (int32_t i = 0; runs && i + 1 < runs->Items()->Count(); ++i)
-            if (runs->Items()->Item(i)->Checked()) {
-                ClickRow(runs, i);
-                QTest::keyClick(ShownView(runs), Qt::Key_Space);
-                EXPECT_FALSE(runs->Items()->Item(i)->Checked()) << i;
-            }
+        EXPECT_EQ(runs ? runs->Items()->Count() : 0, 1);
         const int32_t counted = PreviewCount(preview);
         EXPECT_GT(counted, 0);
         const int32_t before = StoneObjects(*doc);

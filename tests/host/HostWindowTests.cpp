@@ -171,6 +171,7 @@ TEST_F(HostTest, TheActionsMenuRecordsTheFilterAndPlaysItBack) {
     kesphost::TFilterPanel* panel = window->FilterPanel();
     ASSERT_TRUE(ProcessUntil([&] { return panel->isVisible() && panel->Corners()->maximum() == 100; }));
     panel->Corners()->setValue(4);
+    panel->Size()->setValue(150);
     panel->Apply();
     ASSERT_TRUE(ProcessUntil([&] { return doc->AllItems().size() == before + 1; }));
     window->FindAction({"Actions", "Stop Recording"})->trigger();
@@ -180,8 +181,17 @@ TEST_F(HostTest, TheActionsMenuRecordsTheFilterAndPlaysItBack) {
     ASSERT_EQ(doc->AllItems().size(), before + 2);
     EXPECT_EQ(doc->AllItems().back()->Points.size(), 4u);
     // With its dialog the step opens the panel and draws only when it is answered.
+    // From the menu the panel opens at its defaults; cancelled, it draws nothing.
+    window->FindAction({"Filter", " SDK", " Hubro..."})->trigger();
+    ASSERT_TRUE(ProcessUntil([&] { return panel->isVisible() && panel->Corners()->value() == 7; }));
+    panel->Cancel();
+    ASSERT_TRUE(ProcessUntil([&] { return !panel->isVisible(); }));
     window->FindAction({"Actions", "Play with Dialogs"})->trigger();
-    ASSERT_TRUE(ProcessUntil([&] { return panel->isVisible() && panel->Corners()->maximum() == 100; }));
+    // The panel shows the recorded values, not its defaults.
+    ProcessUntil([&] { return panel->isVisible() && panel->Corners()->value() == 4; });
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->Corners()->value(), 4);
+    EXPECT_EQ(panel->Size()->value(), 150);
     EXPECT_EQ(doc->AllItems().size(), before + 2);
     panel->Apply();
     ASSERT_TRUE(ProcessUntil([&] { return doc->AllItems().size() == before + 3; }));

@@ -60,6 +60,26 @@ TEST_F(AutomationTest, DocumentsAndTheActiveOne) {
     EXPECT_EQ(CodeOf([&] { docs.Item(0); }), ole::DISP_E_BADINDEX);
 }
 
+// One object per document, as the platform's references are: every way to a document gives the
+// same object while a reference to it is held, and another document gives another one.
+TEST_F(AutomationTest, EveryReadOfADocumentGivesTheSameObject) {
+    OleVariant first = NewDocument();
+    OleVariant second = NewDocument();
+    EXPECT_FALSE(first == second);
+    EXPECT_TRUE(Ai.Get("aiAD") == second);
+    EXPECT_TRUE(Ai.Get("aiAD") == Ai.Get("ActiveDocument"));
+    EXPECT_TRUE(Ai.Get("docu").Item(1) == first);
+    EXPECT_TRUE(Ai.Get("docu").Item(2) == second);
+    first.Call("Activate");
+    EXPECT_TRUE(Ai.Get("aiAD") == first);
+    EXPECT_FALSE(Ai.Get("aiAD") == second);
+    // A closed document keeps its object for those who hold it; the next one is another.
+    first.Call("Close", {2});
+    OleVariant third = NewDocument();
+    EXPECT_FALSE(third == first);
+    EXPECT_TRUE(Ai.Get("aiAD") == third);
+}
+
 TEST_F(AutomationTest, ShapesThroughTheCurrentLayer) {
     NewDocument();
     OleVariant circle =

@@ -271,6 +271,40 @@ TEST_F(Commands, ExportSeriesNamesEndInGlc) {
     EXPECT_TRUE(gCalls.empty());
 }
 
+// After Import series the window lists the new series at once; the choices stay.
+TEST_F(Commands, ImportSeriesShowsTheImportedSeriesAtOnce) {
+    GL2MainTools.ImportSeries = [](const rtl::UnicodeString& name) {
+        Record("ImportSeries", rtl::ToUtf8(name));
+        StonesLib->AddSeries(cattest::Series(4, "Pearl"));
+        StonesLib->AddSize(cattest::Size(12, 4, "P1", 1.5));
+        StonesLib->AddColor(cattest::Color(22, 4, "White", 0xFFFFFF));
+        StonesLib->AddStone(cattest::Stone(108, 4, 22, 12));
+        StonesLib->SortCatalog();
+    };
+    WriteKespFile("pearl.glc", "glc");
+    TGL2MainFm* f = Open();
+    PickSeries(u"Second");
+    const int32_t seriesBefore = f->FSeries->Items()->Count();
+    kesptest::ModalHelper modal;
+    modal.Then([&](QWidget* w) {
+        auto* d = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(d, nullptr);
+        d->setDirectory(QString::fromStdString(kesptest::CaseRoot()));
+        d->findChild<QLineEdit*>("fileNameEdit")->setText("pearl.glc");
+        static_cast<QDialog*>(d)->accept();
+    });
+    f->Catalog_SeriesImport->Click();
+    EXPECT_TRUE(modal.Finished());
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"ImportSeries c:\\kesp\\pearl.glc"}));
+    ASSERT_EQ(f->FSeries->Items()->Count(), seriesBefore + 1);
+    EXPECT_EQ(f->FSeries->Items()->Strings(seriesBefore), u"Pearl");
+    EXPECT_EQ(f->FSeries->Text(), u"Second");
+    EXPECT_EQ(RowIDs(f->FList), (std::vector<int32_t>{RedBig, RedSmall, BlueBig, BlueSmall}));
+    EXPECT_EQ(f->ImageList4->Count(), StonesLib->ColorsCount());
+    PickSeries(u"Pearl");
+    EXPECT_EQ(RowIDs(f->FList), (std::vector<int32_t>{108}));
+}
+
 TEST_F(Commands, CatalogEditorClearsTempPicturesAndRefillsAfterwards) {
     WriteKespFile("temp/a.jpg", "x");
     WriteKespFile("temp/b.JPG", "x");

@@ -46,7 +46,7 @@ protected:
 
 } // namespace
 
-TEST_F(ModuleEntry, Command19OpensTheMainWindowAndASecondMovesIt) {
+TEST_F(ModuleEntry, Command19OpensTheMainWindowAndASecondBringsItToTheFront) {
     FEntry(19, -1);
     Settle();
     auto shown = Shown(u"TGL2MainFm");
@@ -60,8 +60,8 @@ TEST_F(ModuleEntry, Command19OpensTheMainWindowAndASecondMovesIt) {
     Settle();
     ASSERT_EQ(Shown(u"TGL2MainFm").size(), 1u);
     EXPECT_EQ(Shown(u"TGL2MainFm")[0], window);
-    EXPECT_EQ(window->Left(), 0);
-    EXPECT_EQ(window->Top(), 0);
+    EXPECT_EQ(window->Left(), 200); // brought to the front where it is
+    EXPECT_EQ(window->Top(), 150);
 
     // Unloading frees the window; nothing is written, since it was not closed.
     win::FreeLibrary(FModule);

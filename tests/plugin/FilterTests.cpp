@@ -258,6 +258,19 @@ TEST_F(FilterTest, ReplayWithoutDialogDrawsAtOnceAndWithDialogOpensThePanel) {
     // Playing back records nothing and leaves no parameter block behind.
     EXPECT_EQ(host->RecordedSteps().size(), 1u);
     EXPECT_EQ(host->LiveMemoryBlocks(), blocks);
+    // The panel opens at the recorded values, within the same ranges.
+    DeliverEvents();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].Data, "<payload><default><corners>6</corners><size>120</size></default>"
+                                "<min><corners>1</corners><size>72</size></min>"
+                                "<max><corners>100</corners><size>7200</size></max></payload>");
+    Answer("<corners>6</corners><size>120</size><cancelled>false</cancelled>");
+    ASSERT_EQ(Items().size(), 3u);
+    EXPECT_EQ(Items()[2]->Points.size(), 6u);
+    // From the menu item it opens at the defaults again.
+    OpenPanel();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[2].Data, kPayload);
 }
 
 TEST_F(FilterTest, AnActionWithoutMemoryForItsParametersFails) {

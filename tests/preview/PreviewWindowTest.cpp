@@ -298,6 +298,22 @@ TEST_F(PreviewWindowTest, WithoutAStoneMakerThereIsNothingToCreate) {
     EXPECT_FALSE(GL2PreviewFm->Button1->Enabled());
 }
 
+// Clicks "Create stones and close window" and answers the message it shows; the message's text.
+std::u16string MessageOfCreate() {
+    std::u16string text;
+    kesptest::ModalHelper modal;
+    modal.Then([&](QWidget* w) {
+        vcl::TForm* f = kesptest::AsForm(w);
+        ASSERT_NE(f, nullptr);
+        for (int i = 0; i < f->ControlCount(); ++i)
+            if (auto* l = dynamic_cast<vcl::TLabel*>(f->Controls(i))) text = l->Caption();
+        kesptest::PressButton(w, "OK");
+    });
+    GL2PreviewFm->Button1->Click();
+    EXPECT_TRUE(modal.Finished());
+    return text;
+}
+
 // "Create stones and close window" with the stand-in's document through automation.
 class PreviewCreateTest : public tools::ToolTest {
 protected:
@@ -336,7 +352,75 @@ TEST_F(PreviewCreateTest, MakesTheVisibleStonesOfCheckedRunsAndCloses) {
     EXPECT_EQ(MadeStones[2].X, 10);
     EXPECT_EQ(MadeStones[2].Color, Blue);
     EXPECT_FALSE(GL2PreviewFm->isVisible());
-    EXPECT_EQ(PreviewList.Count, 2); // the list stays for the next comparison
+    // The run made into stones leaves the list; the unchecked one stays for later.
+    ASSERT_EQ(PreviewList.Count, 1);
+    EXPECT_EQ(PreviewList.List[0].Caption, u"AlongCurve");
+    EXPECT_FALSE(PreviewList.List[0].Enabled);
+}
+
+// Each round of Apply and Create makes its own stones once: the runs made before are gone.
+TEST_F(PreviewCreateTest, ASecondCreateMakesOnlyTheNewRun) {
+    App->NewDocument(1, 600, 400);
+    IllustratorState();
+    TwoRuns();
+    PreviewStoneMaker = MakeStone;
+    ShowPreview();
+    GL2PreviewFm->Button1->Click();
+    Settle();
+    ASSERT_EQ(MadeStones.size(), 6u);
+    EXPECT_EQ(PreviewList.Count, 0);
+
+    AddEntry(u"Connect stones", {StoneList({Stone(40, 40, 1, Green)})});
+    ShowPreview();
+    ASSERT_EQ(GL2PreviewFm->PList->Items()->Count(), 1);
+    GL2PreviewFm->Button1->Click();
+    Settle();
+    ASSERT_EQ(MadeStones.size(), 7u);
+    EXPECT_EQ(MadeStones[6].Color, Green);
+    EXPECT_EQ(PreviewList.Count, 0);
+}
+
+// Runs keep the document they were laid on: Create makes only those of the active document and
+// says how many it left.
+TEST_F(PreviewCreateTest, RunsOfAnotherDocumentStayInTheListAndAreCounted) {
+    struct Case {
+        int32_t OtherRuns;
+        const char16_t* Message;
+    };
+    const Case cases[] = {
+        {1, u"1 layout was laid on another document and stays in the list."},
+        {2, u"2 layouts were laid on another document and stay in the list."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.OtherRuns);
+        ClearPreviewList();
+        MadeStones.clear();
+        App->NewDocument(1, 600, 400);
+        IllustratorState();
+        PreviewCollect = true;
+        for (int32_t i = 0; i < c.OtherRuns; ++i) {
+            ClearStonesList();
+            AppendToStonesList(StoneList({Stone(1, 1, 1, Red), Stone(3, 1, 1, Red)}));
+            AddListToPreview(u"AlongCurve");
+        }
+        App->NewDocument(1, 600, 400); // File > New: the active document changes
+        ClearStonesList();
+        AppendToStonesList(StoneList({Stone(9, 9, 1, Blue)}));
+        AddListToPreview(u"Fill Grid");
+        ASSERT_EQ(PreviewList.Count, c.OtherRuns + 1);
+
+        PreviewStoneMaker = MakeStone;
+        ShowPreview();
+        EXPECT_EQ(MessageOfCreate(), c.Message);
+        Settle();
+        ASSERT_EQ(MadeStones.size(), 1u);
+        EXPECT_EQ(MadeStones[0].Color, Blue);
+        ASSERT_EQ(PreviewList.Count, c.OtherRuns);
+        for (int32_t i = 0; i < c.OtherRuns; ++i) {
+            EXPECT_EQ(PreviewList.List[i].Caption, u"AlongCurve");
+            EXPECT_TRUE(PreviewList.List[i].Enabled);
+        }
+    }
 }
 
 TEST_F(PreviewCreateTest, TheStonesBecomeNamedObjectsOfTheDocument) {
@@ -358,18 +442,7 @@ TEST_F(PreviewCreateTest, WithoutADocumentItSaysSoAndStaysOpen) {
     TwoRuns();
     PreviewStoneMaker = MakeStone;
     ShowPreview();
-    std::u16string text;
-    kesptest::ModalHelper modal;
-    modal.Then([&](QWidget* w) {
-        vcl::TForm* f = kesptest::AsForm(w);
-        ASSERT_NE(f, nullptr);
-        for (int i = 0; i < f->ControlCount(); ++i)
-            if (auto* l = dynamic_cast<vcl::TLabel*>(f->Controls(i))) text = l->Caption();
-        kesptest::PressButton(w, "OK");
-    });
-    GL2PreviewFm->Button1->Click();
-    EXPECT_TRUE(modal.Finished());
-    EXPECT_EQ(text, u"Create document!");
+    EXPECT_EQ(MessageOfCreate(), u"Create document!");
     EXPECT_TRUE(MadeStones.empty());
     EXPECT_TRUE(GL2PreviewFm->isVisible());
 }

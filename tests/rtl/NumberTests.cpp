@@ -2,6 +2,9 @@
 // hexadecimal, rounding and truncation.
 #include "RtlTestSupport.h"
 
+#include "common/TestRoot.h"
+
+#include <clocale>
 #include <cmath>
 #include <limits>
 
@@ -109,6 +112,29 @@ TEST_F(NumberTest, FloatToStrFixedWithComma) {
     const TFormatSettings comma = WithSeparator(u',');
     for (const FixedCase& c : FixedCases)
         EXPECT_EQ(FloatToStrFixed(c.value, c.digits, comma), WithComma(c.text)) << c.value;
+}
+
+// Qt sets the C library's process locale from the environment; a locale with a decimal comma must
+// change nothing in the texts, which follow the settings alone.
+TEST_F(NumberTest, TextsFollowTheSettingsWhateverTheProcessLocale) {
+    kesptest::ProcessLocale comma(kesptest::CommaLocale());
+    ASSERT_TRUE(comma.Taken()) << "the tests' comma locale is missing";
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+    const TFormatSettings dot = WithSeparator(u'.'), commaSettings = WithSeparator(u',');
+    for (const FloatCase& c : GeneralCases) {
+        EXPECT_EQ(FloatToStr(c.value, dot), c.text) << c.value;
+        EXPECT_EQ(FloatToStr(c.value, commaSettings), WithComma(c.text)) << c.value;
+    }
+    for (const FixedCase& c : FixedCases) {
+        EXPECT_EQ(FloatToStrFixed(c.value, c.digits, dot), c.text) << c.value << " " << c.digits;
+        EXPECT_EQ(FloatToStrFixed(c.value, c.digits, commaSettings), WithComma(c.text)) << c.value;
+    }
+    double v = 0;
+    EXPECT_TRUE(TryStrToFloat(u"1.5", v, dot));
+    EXPECT_EQ(v, 1.5);
+    EXPECT_FALSE(TryStrToFloat(u"1,5", v, dot));
+    EXPECT_TRUE(TryStrToFloat(u"1,5", v, commaSettings));
+    EXPECT_EQ(v, 1.5);
 }
 
 struct ParseCase {
@@ -300,6 +326,10 @@ TEST_F(NumberTest, LocaleOfTheEnvironment) {
     EXPECT_EQ(FormatSettings.DecimalSeparator, u'.');
     EXPECT_EQ(FormatSettings.ShortDateFormat, u"MM/dd/yy");
     EXPECT_EQ(FormatSettings.LongTimeFormat, u"HH:mm:ss");
+    // A locale with a decimal comma gives the comma.
+    setenv("LC_ALL", kesptest::CommaLocale().c_str(), 1);
+    GetLocaleFormatSettings();
+    EXPECT_EQ(FormatSettings.DecimalSeparator, u',');
     // A locale that is not installed falls back to the C conventions.
     setenv("LC_ALL", "xx_NOWHERE.UTF-8", 1);
     FormatSettings.DecimalSeparator = u',';

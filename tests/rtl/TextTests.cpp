@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
 using namespace rtl;
 
 namespace {
@@ -46,6 +51,7 @@ TEST(Utf8, LoneSurrogateBecomesReplacementCharacter) {
     EXPECT_EQ(ToUtf8(text), "x\xef\xbf\xbdy");
 }
 
+// The tests' processes start with the setting KESP_ANSI_CODEPAGE=CP1252 (cmake/Kesp.cmake).
 TEST_F(AnsiTest, DefaultCodePageIsWindowsLatin) {
     EXPECT_EQ(AnsiCodePage(), "CP1252");
     struct Case {
@@ -79,12 +85,103 @@ TEST_F(AnsiTest, OtherCodePage) {
     EXPECT_EQ(AnsiCodePage(), "CP1251");
     EXPECT_EQ(UnicodeToAnsi(u"\u0416\u00e9"), "\xc6?");
     EXPECT_EQ(AnsiToUnicode("\xc6"), u"\u0416");
+    // A converter that holds letters back for a combining mark still gives every byte its
+    // character.
+    SetAnsiCodePage("CP1258");
+    EXPECT_EQ(AnsiToUnicode("Ba\xec"), u"Ba\u0301");
+    EXPECT_EQ(UnicodeToAnsi(u"Ba\u0301"), "Ba\xec");
 }
 
 TEST_F(AnsiTest, UnknownCodePageIsRefusedAndTheOldOneKept) {
     EXPECT_THROW(SetAnsiCodePage("NO-SUCH-CODE-PAGE"), Exception);
     EXPECT_EQ(AnsiCodePage(), "CP1252");
     EXPECT_EQ(UnicodeToAnsi(u"\u20ac"), "\x80");
+    // Code pages of more than one byte a character are not single-byte code pages.
+    for (const char* name : {"UTF-8", "CP932", "CP936"}) {
+        EXPECT_THROW(SetAnsiCodePage(name), Exception) << name;
+        EXPECT_EQ(AnsiCodePage(), "CP1252") << name;
+    }
+}
+
+// The code page of a locale's language, as the platform derives it from the system locale.
+TEST(AnsiCodePageOfLocale, ByLanguage) {
+    struct Case {
+        const char* Locale;
+        const char* CodePage;
+    } cases[] = {
+        {"C", "CP1252"},
+        {"POSIX", "CP1252"},
+        {"C.UTF-8", "CP1252"},
+        {"en_US.UTF-8", "CP1252"},
+        {"de_DE@euro", "CP1252"},
+        {"fr_FR", "CP1252"},
+        {"ru_RU.UTF-8", "CP1251"},
+        {"uk_UA", "CP1251"},
+        {"be_BY.UTF-8", "CP1251"},
+        {"bg_BG.CP1251", "CP1251"},
+        {"sr_RS", "CP1251"},
+        {"sr_RS@latin", "CP1250"},
+        {"pl_PL.UTF-8", "CP1250"},
+        {"cs_CZ", "CP1250"},
+        {"hu_HU", "CP1250"},
+        {"RO_ro", "CP1250"},
+        {"el_GR.UTF-8", "CP1253"},
+        {"tr_TR", "CP1254"},
+        {"az_AZ", "CP1254"},
+        {"uz_UZ@cyrillic", "CP1251"},
+        {"he_IL", "CP1255"},
+        {"ar_EG", "CP1256"},
+        {"lt_LT", "CP1257"},
+        {"lv_LV", "CP1257"},
+        {"vi_VN", "CP1258"},
+        {"th_TH", "CP874"},
+        {"ja_JP.UTF-8", "CP1252"},
+        {"zh_CN.GB18030", "CP1252"},
+        {"", "CP1252"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AnsiCodePageOfLocale(c.Locale), c.CodePage) << c.Locale;
+        // Every code page given is one the runtime can take.
+        EXPECT_NO_THROW(SetAnsiCodePage(AnsiCodePageOfLocale(c.Locale))) << c.Locale;
+    }
+    SetAnsiCodePage("CP1252");
+}
+
+// The setting wins over the locale; LC_ALL over LC_CTYPE over LANG, as the C library takes them.
+TEST(EnvironmentAnsiCodePage, TheSettingThenTheLocaleVariables) {
+    const char* const names[] = {"KESP_ANSI_CODEPAGE", "LC_ALL", "LC_CTYPE", "LANG"};
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const char* name : names)
+        if (const char* v = std::getenv(name)) saved.emplace_back(name, v);
+    struct Case {
+        const char* Setting;
+        const char* All;
+        const char* CType;
+        const char* Lang;
+        const char* CodePage;
+    } cases[] = {
+        {nullptr, nullptr, nullptr, nullptr, "CP1252"},
+        {nullptr, nullptr, nullptr, "ru_RU.UTF-8", "CP1251"},
+        {nullptr, nullptr, "pl_PL.UTF-8", "ru_RU.UTF-8", "CP1250"},
+        {nullptr, "el_GR", "pl_PL.UTF-8", "ru_RU.UTF-8", "CP1253"},
+        {"1257", "el_GR", nullptr, "ru_RU.UTF-8", "CP1257"},
+        {"CP1250", nullptr, nullptr, "ru_RU.UTF-8", "CP1250"},
+        {"ISO-8859-5", nullptr, nullptr, nullptr, "ISO-8859-5"},
+        {"", nullptr, nullptr, "ru_RU", "CP1251"}, // an empty setting is no setting
+    };
+    for (const Case& c : cases) {
+        const char* values[] = {c.Setting, c.All, c.CType, c.Lang};
+        for (int i = 0; i < 4; ++i) {
+            if (values[i])
+                setenv(names[i], values[i], 1);
+            else
+                unsetenv(names[i]);
+        }
+        EXPECT_EQ(EnvironmentAnsiCodePage(), c.CodePage)
+            << (c.Setting ? c.Setting : "-") << " " << (c.Lang ? c.Lang : "-");
+    }
+    for (const char* name : names) unsetenv(name);
+    for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
 }
 
 TEST_F(AnsiTest, ShortStringCutsAt255) {

@@ -1,6 +1,7 @@
 // The price list: its text, and the lines that set a price or are skipped.
 #include "ExchangeFixtures.h"
 
+#include "common/TestRoot.h"
 #include "rtl/SysUtils.h"
 #include "tools/GL2VarsExchange.h"
 
@@ -132,6 +133,26 @@ TEST_F(PriceList, AnUnchangedListGivesEveryPriceBack) {
     }
     ApplyPriceList(Lines(text), Lib);
     for (int32_t i = 0; i < Lib.StonesCount(); ++i) EXPECT_EQ(Lib.GetStone(i).Price, prices[i]) << i;
+}
+
+// Under a process locale with a decimal comma (Qt sets it from the environment), the list is
+// written with the settings' separator and read back to the same prices.
+TEST_F(PriceList, TheListGoesAndComesBackWhateverTheProcessLocale) {
+    kesptest::ProcessLocale commaLocale(kesptest::CommaLocale());
+    ASSERT_TRUE(commaLocale.Taken()) << "the tests' comma locale is missing";
+    for (char16_t separator : {u'.', u','}) {
+        rtl::FormatSettings.DecimalSeparator = separator;
+        SetPrice(7, 1.5);
+        SetPrice(8, 0.25);
+        const std::string text = PriceListText(Lib);
+        const std::string sep(1, static_cast<char>(separator));
+        EXPECT_NE(text.find("\r\n7;Pearl;White;P3;1" + sep + "5;\r\n"), std::string::npos) << text;
+        SetPrice(7, 9);
+        SetPrice(8, 9);
+        ApplyPriceList(Lines(text), Lib);
+        EXPECT_EQ(Price(7), 1.5) << sep;
+        EXPECT_EQ(Price(8), 0.25) << sep;
+    }
 }
 
 TEST_F(PriceList, ASemicolonInANameShiftsTheFieldsOfItsLine) {

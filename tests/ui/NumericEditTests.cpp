@@ -161,6 +161,54 @@ TEST_F(NumericEditTest, FocusLossSnapsToTheShownPrecisionAndRunsOnChange) {
     EXPECT_EQ(Edit->Text(), u"0.00");
 }
 
+// Numbers are read with the locale's separator. A number written with the other one, a fraction in
+// a whole-number field or an emptied field is no number: the text stays as typed (never another
+// number, as "6,5" read as 65), and leaving the field brings back the value it had.
+TEST_F(NumericEditTest, TextThatIsNoNumberIsRefusedAndTheFieldKeepsItsValue) {
+    struct Case {
+        char16_t Separator;
+        TKespValueType Type;
+        const char* Keys;
+        const char16_t* Typed; // the text while typing
+        double Value;          // after leaving the field
+        const char16_t* Shown;
+    } cases[] = {
+        {u'.', vtFloat, "6,5", u"6,5", 2, u"2.00"},   {u',', vtFloat, "6.5", u"6.5", 2, u"2,00"},
+        {u'.', vtFloat, "6.5", u"6.5", 6.5, u"6.50"}, {u',', vtFloat, "6,5", u"6,5", 6.5, u"6,50"},
+        {u'.', vtInteger, "1.5", u"1.5", 2, u"2"},    {u',', vtInteger, "1,5", u"1,5", 2, u"2"},
+        {u'.', vtInteger, "15", u"15", 15, u"15"},    {u'.', vtFloat, "", u"", 2, u"2.00"},
+        {u'.', vtFloat, ".", u".", 2, u"2.00"},       {u'.', vtFloat, "-", u"-", 2, u"2.00"},
+    };
+    ShowFocused();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Keys);
+        uitest::SetDecimalSeparator(c.Separator);
+        Edit->SetValueType(c.Type);
+        Edit->SetDecmail(c.Type == vtFloat ? 2 : 0);
+        Edit->SetMinValue(0);
+        Edit->SetMaxValue(1000);
+        Edit->SetValue(2);
+        Edit->SetFocus();
+        uitest::Settle();
+        Type(c.Keys);
+        EXPECT_EQ(Edit->Text(), c.Typed);
+        Other->SetFocus();
+        uitest::Settle();
+        EXPECT_DOUBLE_EQ(Edit->Value(), c.Value);
+        EXPECT_EQ(Edit->Text(), c.Shown);
+    }
+    // The second separator of the locale is still dropped, and a fraction typed after a refused
+    // text is taken once the text is a number again.
+    uitest::SetDecimalSeparator(u'.');
+    Edit->SetValueType(vtFloat);
+    Edit->SetDecmail(2);
+    Edit->SetFocus();
+    uitest::Settle();
+    Type("1.5.");
+    EXPECT_EQ(Edit->Text(), u"1.5");
+    EXPECT_DOUBLE_EQ(Edit->Value(), 1.5);
+}
+
 TEST_F(NumericEditTest, DecimalSetAtRunTimeShowsAtTheNextRewrite) {
     Float(0, 0);
     Edit->SetValue(1.5);

@@ -1,9 +1,14 @@
 // Keys in the platform's order: the form's preview first, then the control, then the character.
 #include "VclTestSupport.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -141,4 +146,84 @@ TEST(KeyOrderTest, EnterPressesTheFocusedButtonAfterTheFormSawIt) {
     vcltest::ShowAndSettle(&form);
     QTest::keyClick(button->QtButton(), Qt::Key_Return);
     EXPECT_EQ(order, (std::vector<std::string>{"form 13", "click"}));
+}
+
+namespace {
+
+// A form that closes on Esc in its key preview, as the module's tool windows do, with a combo box
+// and a tool button whose arrow opens a menu.
+struct DropDownForm {
+    TTestFm Form{nullptr};
+    TComboBox* Combo = new TComboBox(&Form);
+    TToolBar* Bar = new TToolBar(&Form);
+    TPopupMenu* Menu = new TPopupMenu(&Form);
+    TToolButton* Button = new TToolButton(&Form);
+    std::u16string FormSaw;
+    DropDownForm() {
+        Form.SetClientWidth(300);
+        Form.SetClientHeight(120);
+        Form.SetKeyPreview(true);
+        Form.OnKeyPress = [this](TObject*, char16_t& key) {
+            FormSaw += key;
+            if (key == 27) Form.Close();
+        };
+        Bar->SetParent(&Form);
+        auto* item = new TMenuItem(&Form);
+        item->SetCaption(u"Export");
+        Menu->Items()->Add(item);
+        Button->SetStyle(tbsDropDown);
+        Button->SetDropdownMenu(Menu);
+        Button->SetParent(Bar);
+        Combo->SetParent(&Form);
+        Combo->SetTop(60);
+        Combo->SetStyle(csDropDownList);
+        for (const char16_t* text : {u"mm", u"M", u"inch"}) Combo->Items()->Add(text);
+        Combo->SetItemIndex(0);
+        vcltest::ShowAndSettle(&Form);
+    }
+};
+
+} // namespace
+
+// Esc on an open drop-down closes the drop-down only: the form's preview never sees it.
+TEST(KeyOrderTest, EscOnAnOpenComboListClosesOnlyTheList) {
+    DropDownForm d;
+    d.Combo->SetFocus();
+    vcltest::Settle();
+    QComboBox* combo = d.Combo->QtComboBox();
+    combo->showPopup();
+    vcltest::Settle();
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(combo->view()->isVisible());
+    QTest::keyClick(combo->view(), Qt::Key_Escape);
+    vcltest::Settle();
+    EXPECT_FALSE(combo->view()->isVisible());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(d.FormSaw, u"");
+    EXPECT_TRUE(d.Form.Visible());
+    EXPECT_EQ(d.Combo->ItemIndex(), 0);
+    // Once the list is closed, Esc takes the form's road again.
+    QTest::keyClick(combo, Qt::Key_Escape);
+    EXPECT_EQ(d.FormSaw, u"\x1b");
+    EXPECT_FALSE(d.Form.Visible());
+}
+
+TEST(KeyOrderTest, EscOnAToolButtonsOpenMenuClosesOnlyTheMenu) {
+    DropDownForm d;
+    QToolButton* q = d.Button->QtButton();
+    bool pressed = false;
+    QTimer::singleShot(50, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            QTest::keyClick(menu, Qt::Key_Escape);
+            pressed = true;
+        }
+    });
+    // The arrow at the button's right edge opens the menu (its own loop, until the menu closes).
+    QTest::mouseClick(q, Qt::LeftButton, Qt::NoModifier, QPoint(q->width() - 3, q->height() / 2));
+    vcltest::Settle();
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(d.FormSaw, u"");
+    EXPECT_TRUE(d.Form.Visible());
 }

@@ -86,8 +86,19 @@ TSymbolTable ReadSymbolTable(const win::ElfImage& image) {
     return table;
 }
 
+// AddressSanitizer adds initialisers of its own to every file, at priority 99 ahead of any of the
+// program's: they register the file's globals with the sanitizer.
+bool IsSanitizerInitialiser(const std::string& name) {
+#if defined(__SANITIZE_ADDRESS__)
+    return name.rfind("_sub_I_00099_", 0) == 0;
+#else
+    (void)name;
+    return false;
+#endif
+}
+
 // The functions the loader runs when it maps the file, from its .init_array, by their plain names;
-// the C runtime's frame_dummy, which every library has, is left out.
+// the C runtime's frame_dummy, which every library has, and the sanitizer's own are left out.
 std::vector<std::string> LoadTimeFunctions(const win::ElfImage& image, const TSymbolTable& symbols) {
     std::vector<std::string> result;
     const auto initArray = image.Section(".init_array");
@@ -97,7 +108,7 @@ std::vector<std::string> LoadTimeFunctions(const win::ElfImage& image, const TSy
         std::memcpy(&address, initArray->data() + at, sizeof address);
         const auto found = symbols.Functions.find(address);
         std::string name = found == symbols.Functions.end() ? "?" : found->second;
-        if (name == "frame_dummy") continue;
+        if (name == "frame_dummy" || IsSanitizerInitialiser(name)) continue;
         int status = 0;
         if (char* plain = abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status)) {
             name = plain;
