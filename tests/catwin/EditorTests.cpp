@@ -2,6 +2,7 @@
 // hangs on them, stone creation, stone properties, and what Close, Esc and the close box keep.
 #include "CatwinTestSupport.h"
 
+#include "common/CatalogFixtures.h"
 #include "common/TestRoot.h"
 #include "rtl/SysUtils.h"
 #include "ui/KespDialogs.h"
@@ -67,6 +68,22 @@ TEST_F(EditorTest, OpensWithTheSeriesListAlone) {
         kesptest::PressKey(e, Qt::Key_Escape);
     });
     EXPECT_EQ(result, mrCancel);
+}
+
+TEST_F(EditorTest, ASeriesOfAnUnknownTypeKeepsItsIdInItsCell) {
+    StonesLib->AddSeries(cattest::Series(3, "Odd", 7));
+    MessageLog log;
+    RunEditor([](TGL2UserCatFm* e) {
+        const int32_t row = SeriesRow(e, 3);
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(e->FSeries->Items()->Item(row)->SubItems[0], u"") << "no type text";
+        ClickRow(e->FSeries, row);
+        Press(e->RemSerBtn); // the ID read from its cell
+        EXPECT_EQ(Captions(e->FSeries), (std::vector<std::u16string>{u"Standard", u"Pearl"}));
+        PressButton(e, "Close");
+    });
+    EXPECT_TRUE(log.Texts.empty());
+    EXPECT_EQ(SeriesIndex(3), -1);
 }
 
 TEST_F(EditorTest, ChoosingASeriesListsItsSizesColoursAndStonesAllSelected) {
@@ -157,14 +174,15 @@ TEST_F(EditorTest, MainSeriesRefusesEveryChangeButStoneProperties) {
         ASSERT_TRUE(e->IPrice->Enabled());
         e->IPrice->SetValue(2000); // held at 1000
         e->IMemo->SetFocus();
-        e->IMemo->SetText(u"factory note");
+        const std::u16string memo = u"factory note " + std::u16string(287, u'x'); // 300 characters
+        e->IMemo->SetText(memo);
         e->IPrice->SetFocus(); // the memo is stored when it loses the focus
         Settle();
         e->IShowInCatalog->QtCheckBox()->click();
         EXPECT_TRUE(log.Texts.size() == 10);
         const TOneStone stone = StonesLib->GetStonebyID(id);
         EXPECT_EQ(stone.Price, 1000);
-        EXPECT_EQ(stone.Memo.ToUnicode(), u"factory note");
+        EXPECT_EQ(stone.Memo.ToUnicode(), memo.substr(0, 255)) << "cut to 255 characters";
         EXPECT_FALSE(stone.ShowInCatalog);
         PressButton(e, "Close");
     });
@@ -324,8 +342,7 @@ TEST_F(EditorTest, CreatingStonesAddsTheMissingCombinationsSizesOuterColoursInne
         EXPECT_EQ(e->FList->Items()->Count(), 6);
         PressButton(e, "Close");
     });
-    const std::pair<int32_t, int32_t> expected[] = {
-        {P3ID, RoseID}, {P3ID, 19}, {P5ID, WhiteID}, {P5ID, 19}};
+    const std::pair<int32_t, int32_t> expected[] = {{P3ID, RoseID}, {P3ID, 19}, {P5ID, WhiteID}, {P5ID, 19}};
     for (int32_t i = 0; i < 4; ++i) {
         ASSERT_TRUE(StonesLib->IsStoneExistsByStoneID(131 + i));
         const TOneStone s = StonesLib->GetStonebyID(131 + i);
@@ -359,8 +376,15 @@ TEST_F(EditorTest, OneStoneShowsItsPropertiesAndPicture) {
         EXPECT_NEAR((rose >> 16) & 0xFF, 128, 8);
         ClickRow(e->FList, 0); // P3 White, its picture the factory's JpgImage_2
         ASSERT_NE(e->Image2->Picture()->Graphic(), nullptr);
-        EXPECT_NE(e->Image2->Picture()->Bitmap()->Canvas()->Pixels(50, 50), rose);
-        ClickRow(e->FList, 1, true); // two stones: nothing to edit, no picture
+        const TColor white = e->Image2->Picture()->Bitmap()->Canvas()->Pixels(50, 50);
+        EXPECT_NE(white, rose);
+        // A picture that cannot be read leaves the one shown.
+        kesptest::WriteNativeFile(kesptest::CaseRoot() + "/ini/Glintor/img/rose.jpg", "no picture");
+        ClickRow(e->FList, 1);
+        EXPECT_EQ(CurrentStoneID, 130);
+        ASSERT_NE(e->Image2->Picture()->Graphic(), nullptr);
+        EXPECT_EQ(e->Image2->Picture()->Bitmap()->Canvas()->Pixels(50, 50), white);
+        ClickRow(e->FList, 0, true); // two stones: nothing to edit, no picture
         EXPECT_FALSE(e->IPrice->Enabled());
         EXPECT_EQ(e->Image2->Picture()->Graphic(), nullptr);
         PressButton(e, "Close");
@@ -374,9 +398,11 @@ TEST_F(EditorTest, PopupMenuSelectsAllAndHidesOrShowsInCatalog) {
         e->N1->Click();
         EXPECT_EQ(e->FList->SelCount(), 2);
         e->N2->Click();
-        EXPECT_EQ(CountStones([](const TOneStone& s) { return s.SeriesID == PearlID && !s.ShowInCatalog; }), 2);
+        EXPECT_EQ(CountStones([](const TOneStone& s) { return s.SeriesID == PearlID && !s.ShowInCatalog; }),
+                  2);
         e->N3->Click();
-        EXPECT_EQ(CountStones([](const TOneStone& s) { return s.SeriesID == PearlID && s.ShowInCatalog; }), 2);
+        EXPECT_EQ(CountStones([](const TOneStone& s) { return s.SeriesID == PearlID && s.ShowInCatalog; }),
+                  2);
         PressButton(e, "Close");
     });
 }
@@ -414,8 +440,10 @@ TEST_F(EditorTest, AFailingSaveIsReportedAndTheEditorClosesAllTheSame) {
     kesptest::WriteNativeFile(kesptest::CaseRoot() + "/ini/Glintor", "not a folder");
     std::vector<std::u16string> reported;
     Application->OnException = [&](TObject*, const std::exception& e) {
-        if (auto* re = dynamic_cast<const rtl::Exception*>(&e)) reported.push_back(re->Message());
-        else reported.push_back(u"?");
+        if (auto* re = dynamic_cast<const rtl::Exception*>(&e))
+            reported.push_back(re->Message());
+        else
+            reported.push_back(u"?");
     };
     const int32_t result = RunEditor([](TGL2UserCatFm* e) { PressButton(e, "Close"); });
     Application->OnException = nullptr;
