@@ -116,9 +116,13 @@ TEST_F(AIFileParseTest, TheParsersRules) {
          "l\nS\n",
          {1}},
         {"comments do nothing", "% 0 0 m\n0 0 m\n%u\n1 1 l\nS\n", {1}},
-        {"custom colour names are never read",
-         "0 0 0 1 (9 9 m) 1 x\n20 20 l\nS\n0 0 0 1 [u 9 9 m] 1 0 Xx\n30 30 l\nS\n",
-         {}},
+        // read as operators, the "u" of these names would open a group and join the two paths
+        {"a custom colour's name in parentheses is never read",
+         "0 0 0 1 (A u B) 1 x\n0 0 m\n1 1 l\nS\n2 2 m\n3 3 l\nS\n",
+         {1, 1}},
+        {"a custom colour's name in brackets is never read",
+         "0 0 0 1 [A u B] 1 0 Xx\n0 0 m\n1 1 l\nS\n2 2 m\n3 3 l\nS\n",
+         {1, 1}},
         {"colour operators inside a path end it", "0 0 m\n1 1 l\n0.5 g\n2 2 l\nS\n", {1}},
         {"a non-numeric operand drops only its operator", "a 10 m\n10 10 l\nS\n0 0 m\n1 1 l\nS\n", {1}},
     };
@@ -132,11 +136,15 @@ TEST_F(AIFileParseTest, TheParsersRules) {
 }
 
 TEST_F(AIFileParseTest, ClosedWhenTheLastPointRepeatsTheFirst) {
-    ParseArt("0 0 m\n10 0 l\n10 10 l\n0 0 l\nf\n0 0 m\n10 0 l\n10 10 l\nf\n");
-    ASSERT_EQ(ShapeData.count, 2);
-    EXPECT_TRUE(Sbp(0, 0).Closed);
+    ParseArt("0 0 m\n10 0 l\n10 10 l\n0 0 l\nf\n" // back to the start
+             "0 0 m\n10 0 l\n10 10 l\nf\n"        // ends elsewhere
+             "0 0 m\n10 0 l\n10 10 l\n0 5 l\nf\n" // ends below the start: same x
+             "0 0 m\n10 0 l\n10 10 l\n5 0 l\nf\n" // ends beside the start: same y
+    );
+    const bool closed[] = {true, false, false, false};
+    ASSERT_EQ(ShapeData.count, 4);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(Sbp(i, 0).Closed, closed[i]) << i;
     EXPECT_EQ(Sbp(0, 0).BezierCount, 4);
-    EXPECT_FALSE(Sbp(1, 0).Closed);
 }
 
 TEST_F(AIFileParseTest, DecimalCommasAndLinesBeforeTheHeader) {

@@ -60,6 +60,23 @@ TEST_F(CollectViaFileTest, TheSelectionByWayOfAnIllustrator8File) {
     EXPECT_LE(*std::max_element(bar.begin(), bar.end()), 70);
 }
 
+TEST_F(CollectViaFileTest, TheBarIsBackAtZeroWhenTheFileIsRead) {
+    kesptest::WriteNativeFile(kesptest::CaseRoot() + "/read.ai", "%!PS-Adobe-3.0\n0 0 m\n1 1 l\nS\n");
+    TCollectorFm window(nullptr);
+    CollectorFm = &window;
+    std::vector<int32_t> bar;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] { bar.push_back(window.ProgressBar1->Position()); });
+    watch.start();
+    ReadAIFile(u"c:\\kesp\\read.ai");
+    CollectorFm = nullptr;
+    EXPECT_EQ(ShapeData.count, 1);
+    ASSERT_FALSE(bar.empty());
+    EXPECT_EQ(bar.back(), 70) << "the bar reached the end of the file's 70 during the read";
+    EXPECT_EQ(window.ProgressBar1->Position(), 0);
+}
+
 TEST_F(CollectViaFileTest, NothingSelected) {
     ShapeData.count = 1;
     ShapeData.Shape.resize(1);

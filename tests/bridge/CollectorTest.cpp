@@ -178,6 +178,7 @@ TEST_F(CollectorTest, CompoundPathsAndNestedGroups) {
     AddItem(compound);
 
     auto a = TPageItem::NewPath({TPathPoint::Corner({200, 0}), TPathPoint::Corner({210, 10})}, false);
+    a->Evenodd = true;
     a->Stroked = true;
     a->StrokeColor = TColorValue::RGB(1, 0, 0);
     auto b = TPageItem::NewPath({TPathPoint::Corner({220, 0}), TPathPoint::Corner({230, 10})}, false);
@@ -195,6 +196,7 @@ TEST_F(CollectorTest, CompoundPathsAndNestedGroups) {
     ASSERT_EQ(ring.SbpCount, 2);
     EXPECT_EQ(ring.Color, 255 * 65536) << "the first path's colour";
     EXPECT_TRUE(ring.Sbp[0].Evenodd);
+    EXPECT_FALSE(ring.Sbp[1].Evenodd) << "closed, with the non-zero rule";
     EXPECT_EQ(illustrator::ItemOf(ring.Sbp[1].OriginalPath), inner);
     EXPECT_EQ(ring.Sbp[1].BezierCount, 4);
 
@@ -202,6 +204,7 @@ TEST_F(CollectorTest, CompoundPathsAndNestedGroups) {
     EXPECT_EQ(nested.Name, u"nested");
     ASSERT_EQ(nested.SbpCount, 3) << "members depth first";
     EXPECT_EQ(illustrator::ItemOf(nested.Sbp[0].OriginalPath), a);
+    EXPECT_TRUE(nested.Sbp[0].Evenodd) << "open, with the even-odd rule";
     EXPECT_EQ(illustrator::ItemOf(nested.Sbp[1].OriginalPath), b);
     EXPECT_FALSE(nested.Sbp[2].IsCurve);
     EXPECT_EQ(nested.Color, 2 * 256) << "the last member path's colour";
@@ -219,8 +222,9 @@ TEST_F(CollectorTest, ItemsThatAreNoPathsBecomeTheirBoundingRectangle) {
     for (int i = 0; i < 9; ++i)
         AddItem(TPageItem::NewBox(kinds[i], illustrator::TRectD::Of(10.0 * i, 50, 10.0 * i + 8, 20)));
     Collect(true);
+    Collect(true);
     ASSERT_EQ(ShapeData.count, 9);
-    EXPECT_EQ(ShapeData.NotCurves, 9);
+    EXPECT_EQ(ShapeData.NotCurves, 9) << "each run counts anew";
     for (int i = 0; i < 9; ++i) {
         SCOPED_TRACE(i);
         const TSbpData& s = Sbp(i, 0);

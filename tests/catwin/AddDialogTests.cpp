@@ -46,7 +46,9 @@ TEST_F(AddDialogTest, AddingASeriesTakesNameAndType) {
         bool Ok;
         bool Added;
     } cases[] = {
-        {u"", -1, true, true},     {u"Custom one", 3, true, true}, {u"Star", 1, false, false},
+        {u"", -1, true, true},
+        {u"Custom one", 3, true, true},
+        {u"Star", 1, false, false},
         {u"-", -1, true, false}, // the name emptied
     };
     int32_t expectedSeries = 2;
@@ -235,19 +237,28 @@ TEST_F(AddDialogTest, TheColourChartPicksTheColourUnderTheCursor) {
                    Settle();
                    EXPECT_FALSE(d->PageControl1->Visible());
                    ASSERT_TRUE(d->HSVImage->Visible());
-                   const TPoint local{170, 60};
-                   const TPoint screen = d->HSVImage->ClientToScreen(local);
-                   QCursor::setPos(screen.X, screen.Y);
-                   QMouseEvent move(QEvent::MouseMove, QPointF(local.X, local.Y), QPointF(screen.X, screen.Y),
-                                    Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-                   QApplication::sendEvent(d->HSVImage, &move);
-                   TPoint at;
-                   GetCursorPos(&at);
-                   HDC dc = GetDC(nullptr);
-                   const COLORREF expected = GetPixel(dc, at.X, at.Y);
-                   ReleaseDC(nullptr, dc);
-                   EXPECT_EQ(d->ColColorHex->Text(), rtl::IntToHex(static_cast<int32_t>(expected), 6));
-                   EXPECT_EQ(EditedColor.Color, static_cast<int32_t>(expected));
+                   // Points of the 340 x 240 chart whose colour its layout fixes: the hue runs
+                   // from red at the left edge to cyan in the middle, full on the middle row and
+                   // black on the top row. Hex text and value read blue, green, red.
+                   const struct {
+                       TPoint Local;
+                       const char16_t* Hex;
+                       int32_t Color;
+                   } points[] = {{{0, 120}, u"0000FF", 0x0000FF},
+                                 {{170, 120}, u"FFFF00", 0xFFFF00},
+                                 {{170, 0}, u"000000", 0x000000}};
+                   for (const auto& pt : points) {
+                       SCOPED_TRACE(rtl::ToUtf8(pt.Hex));
+                       const TPoint screen = d->HSVImage->ClientToScreen(pt.Local);
+                       QCursor::setPos(screen.X, screen.Y);
+                       QMouseEvent move(QEvent::MouseMove, QPointF(pt.Local.X, pt.Local.Y),
+                                        QPointF(screen.X, screen.Y), Qt::NoButton, Qt::NoButton,
+                                        Qt::NoModifier);
+                       QApplication::sendEvent(d->HSVImage, &move);
+                       EXPECT_EQ(d->ColColorHex->Text(), pt.Hex);
+                       EXPECT_EQ(EditedColor.Color, pt.Color);
+                       EXPECT_EQ(d->ColColor->Canvas()->Pixels(25, 10), pt.Color) << "the swatch shows it";
+                   }
                    d->HSVImage->Click();
                    EXPECT_FALSE(d->HSVImage->Visible());
                    EXPECT_TRUE(d->PageControl1->Visible());

@@ -104,9 +104,14 @@ MessageLog::MessageLog(QString press) : FPress(std::move(press)), FTimer(std::ma
         TForm* form = kesptest::AsForm(kesptest::TopModal());
         if (!form || form->ClassName() != u"TDialogFm" || form->ModalResult() != mrNone) return;
         Texts.push_back(MessageText(form));
-        for (int32_t i = 0; i < form->ControlCount(); ++i)
+        TButton* only = nullptr;
+        int32_t buttons = 0;
+        for (int32_t i = 0; i < form->ControlCount(); ++i) {
             if (auto* edit = dynamic_cast<TEdit*>(form->Controls(i))) edit->SetText(Input);
-        kesptest::PressButton(form, FPress);
+            if (auto* button = dynamic_cast<TButton*>(form->Controls(i))) only = button, ++buttons;
+        }
+        // A message or a prompt has its one button; a question is answered as told.
+        kesptest::PressButton(form, buttons == 1 ? QString::fromStdU16String(only->Caption()) : FPress);
     });
     FTimer->start();
 }
@@ -147,7 +152,8 @@ void ClickNode(TTreeView* tree, TTreeNode* node) {
         if (tree->Items()->NodeOf(*it) != node) continue;
         qt->scrollToItem(*it);
         const QRect r = qt->visualItemRect(*it);
-        QTest::mouseClick(qt->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(r.center().x(), r.center().y()));
+        QTest::mouseClick(qt->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(r.center().x(), r.center().y()));
         return;
     }
     ADD_FAILURE() << "the node is not in the tree";

@@ -40,7 +40,7 @@ int32_t RunEditor(const std::function<void(TGL2UserCatFm*)>& body);
 void WithDialog(const std::function<void()>& action, const std::function<void(TGL2UserCatAddFm*)>& body);
 
 // Answers every message box (a TDialogFm) that comes up while it lives, recording its text and
-// pressing the button given (OK for messages, Yes or No for questions).
+// pressing the one button of a message or a prompt, and the button given (Yes or No) for questions.
 class MessageLog {
 public:
     explicit MessageLog(QString press = "OK");

@@ -72,6 +72,22 @@ TEST_F(EditorTest, OpensWithTheSeriesListAlone) {
     EXPECT_EQ(result, mrCancel);
 }
 
+TEST_F(EditorTest, ASeriesOfAnUnknownTypeKeepsItsIdInItsCell) {
+    StonesLib->AddSeries(cattest::Series(3, "Odd", 7));
+    MessageLog log;
+    RunEditor([](TGL2UserCatFm* e) {
+        const int32_t row = SeriesRow(e, 3);
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(e->FSeries->Items()->Item(row)->SubItems[0], u"") << "no type text";
+        ClickRow(e->FSeries, row);
+        Press(e->RemSerBtn); // the ID read from its cell
+        EXPECT_EQ(Captions(e->FSeries), (std::vector<std::u16string>{u"Standard", u"Pearl"}));
+        PressButton(e, "Close");
+    });
+    EXPECT_TRUE(log.Texts.empty());
+    EXPECT_EQ(SeriesIndex(3), -1);
+}
+
 TEST_F(EditorTest, ChoosingASeriesListsItsSizesColoursAndStonesAllSelected) {
     RunEditor([](TGL2UserCatFm* e) {
         ClickRow(e->FSeries, SeriesRow(e, PearlID));
@@ -240,14 +256,15 @@ TEST_F(EditorTest, MainSeriesRefusesEveryChangeButStoneProperties) {
         ASSERT_TRUE(e->IPrice->Enabled());
         e->IPrice->SetValue(2000); // held at 1000
         e->IMemo->SetFocus();
-        e->IMemo->SetText(u"factory note");
+        const std::u16string memo = u"factory note " + std::u16string(287, u'x'); // 300 characters
+        e->IMemo->SetText(memo);
         e->IPrice->SetFocus(); // the memo is stored when it loses the focus
         Settle();
         e->IShowInCatalog->QtCheckBox()->click();
         EXPECT_TRUE(log.Texts.size() == 10);
         const TOneStone stone = StonesLib->GetStonebyID(id);
         EXPECT_EQ(stone.Price, 1000);
-        EXPECT_EQ(stone.Memo.ToUnicode(), u"factory note");
+        EXPECT_EQ(stone.Memo.ToUnicode(), memo.substr(0, 255)) << "cut to 255 characters";
         EXPECT_FALSE(stone.ShowInCatalog);
         PressButton(e, "Close");
     });
@@ -407,8 +424,7 @@ TEST_F(EditorTest, CreatingStonesAddsTheMissingCombinationsSizesOuterColoursInne
         EXPECT_EQ(e->FList->Items()->Count(), 6);
         PressButton(e, "Close");
     });
-    const std::pair<int32_t, int32_t> expected[] = {
-        {P3ID, RoseID}, {P3ID, 19}, {P5ID, WhiteID}, {P5ID, 19}};
+    const std::pair<int32_t, int32_t> expected[] = {{P3ID, RoseID}, {P3ID, 19}, {P5ID, WhiteID}, {P5ID, 19}};
     for (int32_t i = 0; i < 4; ++i) {
         ASSERT_TRUE(StonesLib->IsStoneExistsByStoneID(131 + i));
         const TOneStone s = StonesLib->GetStonebyID(131 + i);
@@ -442,8 +458,15 @@ TEST_F(EditorTest, OneStoneShowsItsPropertiesAndPicture) {
         EXPECT_NEAR((rose >> 16) & 0xFF, 128, 8);
         ClickRow(e->FList, 0); // P3 White, its picture the factory's JpgImage_2
         ASSERT_NE(e->Image2->Picture()->Graphic(), nullptr);
-        EXPECT_NE(e->Image2->Picture()->Bitmap()->Canvas()->Pixels(50, 50), rose);
-        ClickRow(e->FList, 1, true); // two stones: nothing to edit, no picture
+        const TColor white = e->Image2->Picture()->Bitmap()->Canvas()->Pixels(50, 50);
+        EXPECT_NE(white, rose);
+        // A picture that cannot be read leaves the one shown.
+        kesptest::WriteNativeFile(kesptest::CaseRoot() + "/ini/Glintor/img/rose.jpg", "no picture");
+        ClickRow(e->FList, 1);
+        EXPECT_EQ(CurrentStoneID, 130);
+        ASSERT_NE(e->Image2->Picture()->Graphic(), nullptr);
+        EXPECT_EQ(e->Image2->Picture()->Bitmap()->Canvas()->Pixels(50, 50), white);
+        ClickRow(e->FList, 0, true); // two stones: nothing to edit, no picture
         EXPECT_FALSE(e->IPrice->Enabled());
         EXPECT_EQ(e->Image2->Picture()->Graphic(), nullptr);
         PressButton(e, "Close");
@@ -457,9 +480,11 @@ TEST_F(EditorTest, PopupMenuSelectsAllAndHidesOrShowsInCatalog) {
         e->N1->Click();
         EXPECT_EQ(e->FList->SelCount(), 2);
         e->N2->Click();
-        EXPECT_EQ(CountStones([](const TOneStone& s) { return s.SeriesID == PearlID && !s.ShowInCatalog; }), 2);
+        EXPECT_EQ(CountStones([](const TOneStone& s) { return s.SeriesID == PearlID && !s.ShowInCatalog; }),
+                  2);
         e->N3->Click();
-        EXPECT_EQ(CountStones([](const TOneStone& s) { return s.SeriesID == PearlID && s.ShowInCatalog; }), 2);
+        EXPECT_EQ(CountStones([](const TOneStone& s) { return s.SeriesID == PearlID && s.ShowInCatalog; }),
+                  2);
         PressButton(e, "Close");
     });
 }
@@ -497,8 +522,10 @@ TEST_F(EditorTest, AFailingSaveIsReportedAndTheEditorClosesAllTheSame) {
     kesptest::WriteNativeFile(kesptest::CaseRoot() + "/ini/Glintor", "not a folder");
     std::vector<std::u16string> reported;
     Application->OnException = [&](TObject*, const std::exception& e) {
-        if (auto* re = dynamic_cast<const rtl::Exception*>(&e)) reported.push_back(re->Message());
-        else reported.push_back(u"?");
+        if (auto* re = dynamic_cast<const rtl::Exception*>(&e))
+            reported.push_back(re->Message());
+        else
+            reported.push_back(u"?");
     };
     const int32_t result = RunEditor([](TGL2UserCatFm* e) { PressButton(e, "Close"); });
     Application->OnException = nullptr;

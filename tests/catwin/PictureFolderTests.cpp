@@ -72,7 +72,8 @@ TEST_F(PictureFolderTest, ListsTheJpegFilesOfTheChosenFolder) {
         EXPECT_TRUE(root->HasChildren());
         EXPECT_EQ(d->ImageList3->Count(), 2);
         // The folder shown when the dialog opens: the picture folder itself.
-        EXPECT_EQ(SortedCaptions(d->ListView2), (std::vector<std::u16string>{u"a.jpg", u"b.JPG", u"rose.jpg"}));
+        EXPECT_EQ(SortedCaptions(d->ListView2),
+                  (std::vector<std::u16string>{u"a.jpg", u"b.JPG", u"rose.jpg"}));
         EXPECT_EQ(d->ImageList2->Count(), 3);
         const int32_t a = RowOf(d->ListView2, u"a.jpg");
         EXPECT_EQ(d->ListView2->Items()->Item(a)->SubItems[0], u"\\a.jpg");
@@ -130,7 +131,8 @@ TEST_F(PictureFolderTest, PickingStoresTheNameRelativeToThePictureFolder) {
             PressButton(d, "OK");
         });
         // Readers put the picture folder in front of the stored name and reach the file.
-        const rtl::UnicodeString stored = StonesLib->GetColor(StonesLib->ColorsCount() - 1).JPGName.ToUnicode();
+        const rtl::UnicodeString stored =
+            StonesLib->GetColor(StonesLib->ColorsCount() - 1).JPGName.ToUnicode();
         EXPECT_EQ(stored, c.Stored);
         TJPEGImage picture;
         EXPECT_TRUE(ReadFolderPicture(stored, picture));
@@ -195,7 +197,8 @@ TEST_F(PictureFolderTest, RemovingAPictureAsksOnlyWhenAColourUsesIt) {
         const char* Answer;
         bool Asked;
         bool Deleted;
-    } cases[] = {{u"spare.jpg", "No", false, true}, {u"rose.jpg", "No", true, false},
+    } cases[] = {{u"spare.jpg", "No", false, true},
+                 {u"rose.jpg", "No", true, false},
                  {u"rose.jpg", "Yes", true, true}};
     for (const Case& c : cases) {
         InColourDialog([&](TGL2UserCatAddFm* d) {
@@ -213,7 +216,10 @@ TEST_F(PictureFolderTest, RemovingAPictureAsksOnlyWhenAColourUsesIt) {
             EXPECT_EQ(d->ListView2->Items()->Count(), rows - (c.Deleted ? 1 : 0));
             EXPECT_EQ(d->ImageList2->Count(), rows); // the thumbnail stays
         });
-        EXPECT_EQ(fs::exists(Img(std::string(std::u16string_view(c.File).begin(), std::u16string_view(c.File).end()))), !c.Deleted) << c.Answer;
+        EXPECT_EQ(fs::exists(Img(
+                      std::string(std::u16string_view(c.File).begin(), std::u16string_view(c.File).end()))),
+                  !c.Deleted)
+            << c.Answer;
     }
     EXPECT_EQ(ProgressCaptions[32][22], u"This image is used! Continue?");
 }
@@ -249,6 +255,43 @@ TEST_F(PictureFolderTest, RemovingAFolderTakesEverythingInIt) {
     EXPECT_EQ(ProgressCaptions[32][24], u"Remove folder?");
 }
 
+TEST_F(PictureFolderTest, FilesThatCannotBeDeletedAreNamed) {
+    // A read-only picture cannot be removed by itself: it is named, and its row stays.
+    WriteJpeg("ini/Glintor/img/locked.jpg", clRed);
+    win::SetFileAttributesW(u"c:\\kesp\\ini\\Glintor\\img\\locked.jpg", win::FILE_ATTRIBUTE_READONLY);
+    // A name with a backslash in it cannot be reached by any path: the folder that holds it stays.
+    WriteJpeg("ini/Glintor/img/red/a.jpg", clRed);
+    WriteJpeg("ini/Glintor/img/red/deep/b.jpg", clRed);
+    kesptest::WriteNativeFile(Img("red/odd\\name.txt"), "x");
+    InColourDialog([](TGL2UserCatAddFm* d) {
+        MessageLog log("Yes");
+        const int32_t rows = d->ListView2->Items()->Count();
+        const int32_t row = RowOf(d->ListView2, u"locked.jpg");
+        ASSERT_GE(row, 0);
+        ClickRow(d->ListView2, row);
+        Press(d->RemImg);
+        Settle();
+        // The path that the row's relative name, "\\locked.jpg", gives after the picture folder.
+        EXPECT_EQ(log.Texts,
+                  std::vector<std::u16string>{u"Could NOT delete c:\\kesp\\ini\\Glintor\\img\\\\locked.jpg"});
+        EXPECT_EQ(d->ListView2->Items()->Count(), rows);
+
+        log.Clear();
+        TTreeNode* root = d->TreeView1->Items()->GetFirstNode();
+        root->Expand(false);
+        ClickNode(d->TreeView1, Child(root, u"red"));
+        d->Removefolder1->Click();
+        Settle();
+        EXPECT_EQ(log.Texts, (std::vector<std::u16string>{
+                                 ProgressCaptions[32][24],
+                                 u"Could NOT delete c:\\kesp\\ini\\Glintor\\img\\red\\odd\\name.txt"}));
+    });
+    EXPECT_TRUE(fs::exists(Img("locked.jpg")));
+    EXPECT_TRUE(fs::exists(Img("red/odd\\name.txt")));
+    EXPECT_FALSE(fs::exists(Img("red/a.jpg")));
+    EXPECT_FALSE(fs::exists(Img("red/deep")));
+}
+
 TEST_F(PictureFolderTest, AddingFolders) {
     struct Case {
         const char16_t* Answer;
@@ -271,8 +314,8 @@ TEST_F(PictureFolderTest, AddingFolders) {
             }
         });
         if (*c.Made) {
-                EXPECT_TRUE(fs::is_directory(Img(c.Made)));
-            }
+            EXPECT_TRUE(fs::is_directory(Img(c.Made)));
+        }
     }
     EXPECT_FALSE(fs::exists(kesptest::CaseRoot() + "/ini/Glintor/escape"));
     std::vector<std::string> names;
@@ -308,8 +351,8 @@ TEST_F(PictureFolderTest, AddingAPictureCopiesItWithItsDate) {
             EXPECT_TRUE(files.Finished());
             EXPECT_TRUE(hidden);
             EXPECT_TRUE(d->isVisible());
-            EXPECT_EQ(Captions(d->ListView2), choose ? std::vector<std::u16string>{u"new.jpg"}
-                                                     : std::vector<std::u16string>{});
+            EXPECT_EQ(Captions(d->ListView2),
+                      choose ? std::vector<std::u16string>{u"new.jpg"} : std::vector<std::u16string>{});
         });
         EXPECT_EQ(fs::exists(Img("red/new.jpg")), choose);
     }

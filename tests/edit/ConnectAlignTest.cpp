@@ -83,7 +83,7 @@ TEST_F(Align, ToPathMovesCapturedStonesOntoTheGuide) {
     AddPath({At(0, 50), At(100, 50)}, false);
     auto a = Stone(10, 50.4, 2, Tag(Id), false);
     auto b = Stone(40, 49.5, 2, Tag(Id, 1), false);
-    auto far = Stone(30, 51, 2, Tag(Id), false);        // 1 mm off: beyond 2/3 mm
+    auto far = Stone(30, 51, 2, Tag(Id), false);         // 1 mm off: beyond 2/3 mm
     auto custom = Stone(60, 50.2, 2, Tag(Id, 2), false); // not the catalog size
     auto plain = Stone(70, 50.2, 2, u"Path", false);
     AlignStones(AlignToPath);
@@ -96,6 +96,16 @@ TEST_F(Align, ToPathMovesCapturedStonesOntoTheGuide) {
     EXPECT_NEAR(CentreMM(*far).second, 51, 1e-6);
     EXPECT_NEAR(CentreMM(*custom).second, 50.2, 1e-6);
     EXPECT_NEAR(CentreMM(*plain).second, 50.2, 1e-6);
+}
+
+TEST_F(Align, AStoneWithTheGuidesStackingPositionElsewhereIsNotTheGuide) {
+    AddPath({At(0, 50), At(100, 50)}, false); // stacking position 1 on its layer
+    Doc->AddLayer(u"Stones");
+    auto stone = Stone(10, 50.4, 2, Tag(Id), false); // stacking position 1 on the new layer
+    AlignStones(AlignToPath);
+    const auto [x, y] = CentreMM(*stone);
+    EXPECT_NEAR(x, 10, 1e-6);
+    EXPECT_NEAR(y, 50, 1e-6) << "moved onto the guide";
 }
 
 TEST_F(Align, AlongAnOpenCurveFromEndToEnd) {

@@ -6,6 +6,10 @@
 #include "tools/GL2FEditForm.h"
 #include "ui/KespDialogs.h"
 
+#include "bridge/IllustratorTLB.h"
+
+#include <functional>
+
 namespace {
 
 using namespace edittest;
@@ -24,7 +28,8 @@ TEST_F(OverlapRemoval, SelectsExactlyTheOverlappingStones) {
     auto a = Stone(10, 10, 2, Tag(Id));
     auto b = Stone(11.5, 10, 2, Tag(Id));
     auto c = Stone(13, 10, 2, Tag(Id));
-    auto other = AddPath({illustrator::TPathPoint::Corner({0, 0}), illustrator::TPathPoint::Corner({5, 5})}, false);
+    auto other =
+        AddPath({illustrator::TPathPoint::Corner({0, 0}), illustrator::TPathPoint::Corner({5, 5})}, false);
     RemoveIntersections(0, 0);
     EXPECT_FALSE(a->IsSelected());
     EXPECT_TRUE(b->IsSelected());
@@ -53,6 +58,52 @@ TEST_F(OverlapRemoval, ANegativeDistanceLetsStonesOverlapByThatMuch) {
     EXPECT_FALSE(b->IsDeleted());
     RemoveIntersections(1, -0.3);
     EXPECT_TRUE(b->IsDeleted());
+}
+
+TEST_F(OverlapRemoval, TheRadiusIsHalfTheBoxWidth) {
+    using TItem = std::shared_ptr<illustrator::TPageItem>;
+    struct Case {
+        const char* Name;
+        std::function<TItem()> Make; // a stone of a shape other than the round one, at (20, 20) mm
+        double Apart;                // how far left of its box centre the round stone of 2 mm lies
+        bool Deleted;
+    } cases[] = {
+        // a star of radius 2 mm: 3.80 mm wide, 3.62 mm high
+        {"star",
+         [&] {
+             return Doc->AddStar(Layer(), 20 / MMPerPoint, 20 / MMPerPoint, 2 / MMPerPoint, 1 / MMPerPoint, 5,
+                                 false);
+         },
+         2.86, true},
+        {"tall ellipse, 2 by 4 mm",
+         [&] {
+             return Doc->AddEllipse(Layer(), 22 / MMPerPoint, 19 / MMPerPoint, 2 / MMPerPoint, 4 / MMPerPoint,
+                                    false, true);
+         },
+         2.5, false},
+        {"square of 2 mm turned by 45 degrees: 2.83 mm wide",
+         [&] {
+             TItem square = Doc->AddRectangle(Layer(), 21 / MMPerPoint, 19 / MMPerPoint, 2 / MMPerPoint,
+                                              2 / MMPerPoint, false);
+             Doc->Rotate(*square, 45, 6);
+             return square;
+         },
+         2.3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TItem round = Stone(0, 0, 2, Tag(Id)); // collected first, so it stays
+        TItem shaped = c.Make();
+        shaped->Name = Tag(Id);
+        Doc->SetSelected(*shaped, true);
+        const auto [x, y] = CentreMM(*shaped);
+        Doc->SetPosition(*round, (x - c.Apart - 1) / MMPerPoint, (y + 1) / MMPerPoint);
+        RemoveIntersections(1, 0);
+        EXPECT_FALSE(round->IsDeleted());
+        EXPECT_EQ(shaped->IsDeleted(), c.Deleted);
+        Doc->Delete(*round);
+        if (!shaped->IsDeleted()) Doc->Delete(*shaped);
+    }
 }
 
 TEST_F(OverlapRemoval, RecognisesStonesByItsOwnTagTest) {

@@ -3,13 +3,15 @@
 
 #include "catalog/GL2LibClass.h"
 #include "illustrator/Document.h"
+#include "rtl/IniFiles.h"
 #include "tools/GL2FSelForm.h"
 #include "tools/GL2StatForm.h"
 #include "tools/GL2StatFormWindow.h"
 #include "tools/GL2Vars.h"
-#include "rtl/IniFiles.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QtTest/QTest>
 
 namespace {
 
@@ -100,8 +102,9 @@ using namespace edittest;
 
 TEST_F(Search, StatisticsPriceEditMarkUpAndSavedOptions) {
     for (int k = 0; k < 2; ++k) Stone(10 + 5 * k, 20, 2, Tag(A));
-    std::u16string edited, doubled;
-    double catalogPrice = -1;
+    std::u16string capped, edited, doubled;
+    std::u16string cappedText;
+    double cappedValue = -1, catalogPrice = -1;
     WhenOnTop window(IsA<TGL2StatFm>(), [&](QWidget* w) {
         auto* form = dynamic_cast<TGL2StatFm*>(kesptest::AsForm(w));
         form->ListView1->SetRowSelected(0, true);
@@ -109,7 +112,13 @@ TEST_F(Search, StatisticsPriceEditMarkUpAndSavedOptions) {
         EXPECT_TRUE(form->Panel1->Visible());
         EXPECT_FALSE(form->PageControl1->Enabled());
         EXPECT_EQ(form->LPrice->Value(), 0.5);
-        form->LPrice->SetValue(20000); // held at the control's maximum
+        form->LPrice->QtEdit()->selectAll();
+        QTest::keyClicks(form->LPrice->QtEdit(), "20000");
+        cappedText = form->LPrice->Text();
+        cappedValue = form->LPrice->Value();
+        form->Button3->Click();
+        capped = form->Label2->Caption();
+        form->ListView1->OnDblClick(form->ListView1);
         form->LPrice->SetValue(2);
         form->Button3->Click();
         EXPECT_FALSE(form->Panel1->Visible());
@@ -122,6 +131,9 @@ TEST_F(Search, StatisticsPriceEditMarkUpAndSavedOptions) {
     });
     SearchStones(SearchStatistics);
     ASSERT_TRUE(window.Done());
+    EXPECT_EQ(cappedValue, 10000) << "a typed price is held at the field's maximum";
+    EXPECT_EQ(cappedText, u"10000.000");
+    EXPECT_EQ(capped, u"2\r20000\r20000");
     EXPECT_EQ(edited, u"2\r4\r4");
     EXPECT_EQ(doubled, u"2\r8\r8");
     EXPECT_EQ(catalogPrice, 0.5) << "the catalog keeps its price";

@@ -23,8 +23,11 @@ protected:
 
 TEST_F(SelectUnder, OutlineWithinHalfTheStonesWidthAndHeight) {
     auto guide = Square();
-    auto near = Stone(20, 38.1, 2, Tag(Id), false);   // 1.9 mm from the top edge
-    auto apart = Stone(20, 2.05, 2, Tag(Id), false);  // 2.05 mm from the bottom edge
+    auto near = Stone(20, 38.1, 2, Tag(Id), false); // 1.9 mm from the top edge
+    // 6 pt across with its centre 6 pt above the bottom edge: in millimetres the distance and the
+    // reach (w + h) / 2 come out as the same number, and that is not within.
+    auto apart = Doc->AddEllipse(Layer(), 9, 20, 6, 6, false, true);
+    apart->Name = Tag(Id);
     auto inside = Stone(20, 20, 2, Tag(Id), false);
     auto broken = Stone(1, 20, 2, u"GL-whatever", false); // any name with the prefix counts here
     auto plain = Stone(39, 20, 2, u"Path", false);

@@ -312,7 +312,8 @@ TEST_F(Commands, CatalogEditorClearsTempPicturesAndRefillsAfterwards) {
     std::filesystem::create_directories(kesptest::CaseRoot() + "/temp/dir.jpg");
     GL2MainTools.ShowCatalogEditor = [] {
         Record("ShowCatalogEditor", KespPathExists("temp/a.jpg"));
-        // The editor adds a stone to the second series.
+        // The editor adds a colour and a stone to the second series.
+        StonesLib->AddColor(cattest::Color(22, 2, "Green", 0x00FF00));
         StonesLib->AddStone(cattest::Stone(107, 2, 20, 10));
         StonesLib->SortCatalog();
         return int32_t(1);
@@ -325,12 +326,13 @@ TEST_F(Commands, CatalogEditorClearsTempPicturesAndRefillsAfterwards) {
     f->ToolButton_Catalog->Click();
     EXPECT_EQ(gCalls, (std::vector<std::string>{"ShowCatalogEditor 0"}));
     EXPECT_FALSE(KespPathExists("temp/a.jpg"));
+    EXPECT_FALSE(KespPathExists("temp/b.JPG")) << "the pattern matches in any letter case";
     EXPECT_TRUE(KespPathExists("temp/keep.png"));
     EXPECT_TRUE(KespPathExists("temp/dir.jpg"));
     EXPECT_EQ(f->FSeries->Text(), u"Second");
     EXPECT_EQ(f->FSizes->ItemIndex(), 1);
     EXPECT_EQ(RowIDs(f->FList), (std::vector<int32_t>{RedBig, BlueBig, 107}));
-    EXPECT_EQ(f->ImageList4->Count(), StonesLib->ColorsCount());
+    EXPECT_EQ(f->ImageList4->Count(), StonesLib->ColorsCount()) << "a swatch for the new colour too";
     EXPECT_TRUE(f->Visible());
 }
 

@@ -92,26 +92,35 @@ TEST_F(MainWindowSettings, ClosingWithoutASelectedRowKeepsTheStoredRow) {
 }
 
 TEST_F(MainWindowSettings, DamagedSettingsGiveTheDefaults) {
-    const char* damaged[] = {
-        "[Form]\nLeft=abc\nTop=\nGLFormPortrait=yes\n[Filter]\nFList=-3\nFSeries=77\nF_Order=-9\nerUnits=x\n"
-        "F_DrawStones=maybe\n[Line]\nACF_dx=two\nACF_ContourSteps=1e9\nACF_ContourDirection=5\n",
-        "\xff\xfe\x00garbage\n\n[[[\n=\n[Filter\nFList=999999\n",
-        "[Filter]\nFList=999\n[Line]\nACF_dx=-5\n",
+    // What cannot be read keeps the designed default; a number that can be read is held in the
+    // field's range; the stored row is selected only when it is a row of the list.
+    const struct {
+        const char* Text;
+        double Spacing, ContourSteps;
+        int32_t Row; // the selected row, -1 for none
+    } cases[] = {
+        {"[Form]\nLeft=abc\nTop=\nGLFormPortrait=yes\n[Filter]\nFList=-3\nFSeries=77\nF_Order=-9\nerUnits=x\n"
+         "F_DrawStones=maybe\n[Line]\nACF_dx=two\nACF_ContourSteps=1e9\nACF_ContourDirection=5\n",
+         2, 100, -1},
+        {"\xff\xfe\x00garbage\n\n[[[\n=\n[Filter\nFList=999999\n", 2, 1, 0}, // no [Filter] section
+        {"[Filter]\nFList=999\n[Line]\nACF_dx=-5\n", 0, 1, -1},
     };
-    for (const char* text : damaged) {
-        WriteKespFile("ini/Glintor/Conf.ini", text);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        WriteKespFile("ini/Glintor/Conf.ini", c.Text);
         TGL2MainFm* f = Open();
-        ASSERT_NE(f, nullptr) << text;
-        EXPECT_EQ(f->Position(), poScreenCenter) << text;
-        EXPECT_EQ(f->ClientWidth(), 582) << text;
-        EXPECT_EQ(f->FSeries->ItemIndex(), 0) << text;
-        EXPECT_EQ(f->F_Order->ItemIndex(), 0) << text;
-        EXPECT_EQ(f->erUnits->ItemIndex(), 0) << text;
-        EXPECT_TRUE(f->F_DrawStones->Checked()) << text;
-        EXPECT_GE(f->ACF_dx->Value(), 0) << text;
-        EXPECT_LE(f->ACF_ContourSteps->Value(), 100) << text;
-        EXPECT_EQ(f->ACF_ContourDirection->ItemIndex(), 0) << text;
-        EXPECT_LE(f->FList->SelCount(), 1) << text;
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->Position(), poScreenCenter);
+        EXPECT_EQ(f->ClientWidth(), 582) << "the horizontal view";
+        EXPECT_EQ(f->FSeries->ItemIndex(), 0);
+        EXPECT_EQ(f->F_Order->ItemIndex(), 0);
+        EXPECT_EQ(f->erUnits->ItemIndex(), 0);
+        EXPECT_TRUE(f->F_DrawStones->Checked());
+        EXPECT_EQ(f->ACF_dx->Value(), c.Spacing);
+        EXPECT_EQ(f->ACF_ContourSteps->Value(), c.ContourSteps);
+        EXPECT_EQ(f->ACF_ContourDirection->ItemIndex(), 0);
+        EXPECT_EQ(f->FList->SelCount(), c.Row < 0 ? 0 : 1);
+        if (c.Row >= 0) EXPECT_TRUE(f->FList->RowSelected(c.Row));
         CloseWindow();
     }
 }

@@ -193,15 +193,24 @@ TEST_F(StoneLists, RandomOrderShufflesAllButTheLargest) {
     EXPECT_EQ(StoneFilter.Order, 2);
     EXPECT_EQ(FilterIDs(), (std::vector<int32_t>{1, 2}));
     SelectRows(f->FList, {0, 1, 2, 3, 4, 5});
+    f->F_Order->SetItemIndex(0);
+    f->ReadStoneFilter();
+    const std::vector<int32_t> sorted = FilterIDs();
+    ASSERT_EQ(sorted.size(), 6u);
+    EXPECT_EQ(StoneFilter.Stone[5].D, 3.9);
+    f->F_Order->SetItemIndex(4);
     for (uint32_t seed : {1u, 7u, 12345u, 99999u}) {
+        SCOPED_TRACE(seed);
+        // For i from 0 to 4, entry i changes places with entry Random(4), so the largest stone,
+        // the sixth, never moves.
+        rtl::RandSeed = seed;
+        std::vector<int32_t> expected = sorted;
+        for (std::size_t i = 0; i <= 4; ++i) std::swap(expected[i], expected[rtl::Random(4)]);
         rtl::RandSeed = seed;
         f->ReadStoneFilter();
-        ASSERT_EQ(StoneFilter.Count, 6);
         EXPECT_EQ(StoneFilter.Order, 2);
-        EXPECT_EQ(StoneFilter.Stone[5].D, 3.9) << seed; // the largest stays last
-        std::vector<int32_t> ids = FilterIDs();
-        std::sort(ids.begin(), ids.end());
-        EXPECT_EQ(ids, (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
+        EXPECT_EQ(FilterIDs(), expected);
+        EXPECT_NE(FilterIDs(), sorted) << "a shuffle that moves something";
     }
 }
 

@@ -2,6 +2,10 @@
 // looked up once, at the first command; the about item shows the family's about alert.
 #include "PluginTestSupport.h"
 
+#include "win/Windows.h"
+
+#include <dlfcn.h>
+
 namespace {
 
 using namespace plugintest;
@@ -68,9 +72,19 @@ TEST_F(DispatchTest, TheAboutItemShowsTheAlertAndStillBindsTheEntries) {
     EXPECT_EQ(host->ChooseMenuItem(*about), kNoErr);
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].rfind("About Kesp|Kesp plug-ins for Adobe Illustrator\n", 0), 0u) << alerts[0];
-    // The entries were looked up by the about command: the module's file may go now.
+    // The entries were looked up by the about command: from now on the plug-in's library handle
+    // answers no lookup (freed under it, its code kept mapped by a reference of our own), and the
+    // item still reaches its entry.
+    void* code = dlopen(ModuleNative("Glintor").c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(code, nullptr);
+    win::HMODULE library = win::LoadLibraryA("c:\\kesp\\KespAICS6_Glintor.dll");
+    ASSERT_NE(library, nullptr);
+    EXPECT_TRUE(win::FreeLibrary(library));
+    EXPECT_TRUE(win::FreeLibrary(library)) << "the plug-in's own reference";
     host->ChooseMenuItem(*KespItem("Glintor"));
     EXPECT_EQ(CallsOnly(), std::vector<std::string>{Call("Glintor", 19)});
+    Shutdown();
+    dlclose(code);
 }
 
 TEST_F(DispatchTest, AModuleWithoutItsEntryKeepsItsItemsThatDoNothing) {

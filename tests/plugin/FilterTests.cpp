@@ -287,8 +287,21 @@ TEST_F(FilterTest, TheShutdownNotificationDrawsNothing) {
 
 TEST_F(FilterTest, WithoutADocumentTheFilterDrawsNothingAndFails) {
     app->Close(*doc, illustrator::scDoNotSaveChanges);
-    EXPECT_EQ(host->PlayStep(Step(5, 50), false), kNoErr); // the body's error is not the action's
-    EXPECT_EQ(app->ActiveDocument(), nullptr);
+    const int32_t blocks = host->LiveMemoryBlocks();
+    host->SetRandomSeed(99);
+    const float first = host->NextRandom();
+    host->SetRandomSeed(99);
+    // From an action and from the panel's notification (while recording): the body stops at its
+    // first failing call, before it draws a corner or records itself.
+    host->StartRecording();
+    EXPECT_EQ(host->PlayStep(Step(5, 50), false), kNoErr) << "the body's error is not the action's";
+    int32_t pair[2] = {5, 50};
+    EXPECT_EQ(host->Broadcast("Hubro Apply Filter Notifier", pair), kNoErr);
+    host->StopRecording();
+    EXPECT_EQ(host->NextRandom(), first) << "no corner drawn";
+    EXPECT_TRUE(host->RecordedSteps().empty());
+    EXPECT_EQ(host->LiveMemoryBlocks(), blocks) << "the action's parameter block is released";
+    EXPECT_TRUE(app->Documents().empty());
 }
 
 } // namespace

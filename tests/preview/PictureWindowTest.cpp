@@ -248,24 +248,59 @@ TEST_F(PictureWindowTest, TheOpenButtonLoadsTheChosenPicture) {
     EXPECT_TRUE(Near(PixelAt(shown, 44, 8), Blue)) << PixelAt(shown, 44, 8);
 }
 
-// 48 × 16 mm, gaps 2 mm and the largest stone 2 mm across: steps of 4 mm, a 12 × 4 grid.
+// A true size of 24 × 4 mm on the 48 × 16 pixels: half a millimetre a pixel across, a quarter
+// down. Gaps 2 mm and the largest stone 2 mm across: steps of 4 mm, one row of 6.
 TEST_F(PictureWindowTest, ApplyByColourTakesTheNearestStoneAndDrawsItOverThePicture) {
-    tools::ChooseFilter({{11, 1, Red}, {12, 2, Blue}});
+    tools::ChooseFilter({{11, 0.5, Red}, {12, 2, Blue}});
     TGL2FBMPFm* form = OpenWithPicture(Red, Blue);
+    form->Image_TrueWidth->SetValue(24);
+    form->Image_TrueHeight->SetValue(4);
     form->BM2F_Stone->SetItemIndex(1);
     form->BMF_ApplyButton->Click();
     EXPECT_TRUE(win::FileExists(PictureTempFileName));
     EXPECT_TRUE(PreviewCollect);
-    ASSERT_EQ(ImageStones.count, 48);
+    ASSERT_EQ(ImageStones.count, 6);
     for (int32_t k = 0; k < ImageStones.count; ++k) {
         const TOneStoneToDraw& s = ImageStones.Stone[k];
-        EXPECT_EQ(s.ID, s.x < 24 ? 11 : 12) << s.x;
+        EXPECT_EQ(s.ID, s.x < 12 ? 11 : 12) << s.x;
     }
     EXPECT_EQ(StonesList.count, 0); // only the send hands the result on
-    // Drawn over the picture (red and blue), each stone outlined in black.
+    // Drawn over the picture: its corners lie between the stones.
     const QImage shown = form->Image1->Picture()->Bitmap()->Image();
-    EXPECT_GT(CountColour(shown, vcl::clBlack), 48 * 4);
-    EXPECT_TRUE(Near(PixelAt(shown, 3, 0), Red)); // the top row lies between the stones
+    EXPECT_TRUE(Near(PixelAt(shown, 3, 0), Red));
+    EXPECT_TRUE(Near(PixelAt(shown, 47, 0), Blue));
+
+    form->CheckBox1->SetChecked(false);
+    form->BMF_ApplyButton->Click();
+    // Without the picture: each stone in black outline round its colour, centred at
+    // ((x + Rmax) / kx, height - (y + Rmax) / ky) and 2R / kx pixels across (at least 2), in the box
+    // of that size and one pixel more on each side.
+    const QImage stones = form->Image1->Picture()->Bitmap()->Image();
+    const struct {
+        double X, Y; // mm
+        TColor Colour;
+        int Left, Top, Right, Bottom;           // the stone's pixels
+    } drawn[] = {{0, 0, Red, 0, 10, 3, 13},     // centre (2, 12), 2 pixels across by the minimum
+                 {8, 0, Red, 16, 10, 19, 13},   // centre (18, 12)
+                 {12, 0, Blue, 23, 9, 28, 14},  // centre (26, 12), 4 pixels across
+                 {20, 0, Blue, 39, 9, 44, 14}}; // centre (42, 12)
+    for (const auto& d : drawn) {
+        SCOPED_TRACE(testing::Message() << d.X << ", " << d.Y);
+        const int cx = (d.Left + d.Right + 1) / 2, cy = (d.Top + d.Bottom + 1) / 2;
+        int left = stones.width(), top = stones.height(), right = -1, bottom = -1;
+        for (int y = std::max(0, cy - 4); y < std::min(stones.height(), cy + 4); ++y)
+            for (int x = std::max(0, cx - 4); x < std::min(stones.width(), cx + 4); ++x)
+                if (PixelAt(stones, x, y) != vcl::clWhite) {
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+        EXPECT_EQ(left, d.Left);
+        EXPECT_EQ(top, d.Top);
+        EXPECT_EQ(right, d.Right);
+        EXPECT_EQ(bottom, d.Bottom);
+        EXPECT_EQ(PixelAt(stones, d.Left, cy), vcl::clBlack);
+        EXPECT_EQ(PixelAt(stones, cx, cy), d.Colour);
+    }
 }
 
 TEST_F(PictureWindowTest, ApplyBySizeGivesTheDarkHalfTheLargestStone) {

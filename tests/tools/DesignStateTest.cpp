@@ -106,18 +106,6 @@ TEST_F(DesignState, PreviewEntriesKeepTheirStones) {
     EXPECT_TRUE(PreviewList.List.empty());
 }
 
-TEST_F(DesignState, StoneFilterCopiesAreValues) {
-    StoneFilter.Count = 2;
-    StoneFilter.Stone = {{101, 2, 1, 0}, {102, 4, 2, 0}};
-    const TFilterStones saved = StoneFilter;
-    StoneFilter.Count = 1;
-    StoneFilter.Stone.resize(1);
-    StoneFilter.Stone[0].ID = 7;
-    EXPECT_EQ(saved.Count, 2);
-    EXPECT_EQ(saved.Stone[0].ID, 101);
-    EXPECT_EQ(saved.Stone[1].D, 4);
-}
-
 TEST_F(DesignState, FinalizationEmptiesEverything) {
     PreviewCollect = true;
     StoneFilter.Count = 1;

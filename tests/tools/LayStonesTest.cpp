@@ -344,21 +344,25 @@ TEST_F(LayStones, RowCoversTheGivenSegments) {
 }
 
 TEST_F(LayStones, FixIntersectionsKeepsStonesApartOnAHairpin) {
+    // 20.5 mm there and back, 0.5 mm apart; stones 2 mm across with gaps of 1 mm: 3 mm a step.
     const TOneShapeData hairpin = Item({Polyline({{0, 0}, {10, 0}, {10, 0.5}, {0, 0.5}}, false)});
     TRow row;
     row.Spacing = 1;
     row.FinishAtLast = false; // no stretch: the final positions are the laid ones
-    auto closest = [](const TAllStonesToDraw& r) {
-        double d = 1e9;
-        for (int32_t k = 2; k < r.count; ++k)
-            d = std::min(d, std::hypot(r.Stone[k].x - r.Stone[k - 2].x, r.Stone[k].y - r.Stone[k - 2].y));
-        return d;
+    auto expectCentres = [](const TAllStonesToDraw& r, const std::vector<TXY>& expected) {
+        ASSERT_EQ(r.count, static_cast<int32_t>(expected.size()));
+        for (int32_t k = 0; k < r.count; ++k) {
+            EXPECT_NEAR(r.Stone[k].x, expected[k].first, 1e-9) << k;
+            EXPECT_NEAR(r.Stone[k].y, expected[k].second, 1e-9) << k;
+        }
     };
-    EXPECT_LT(closest(Lay(hairpin, row)), 2.7);
+    expectCentres(Lay(hairpin, row), {{0, 0}, {3, 0}, {6, 0}, {9, 0}, {8.5, 0.5}, {5.5, 0.5}, {2.5, 0.5}});
+    // The fifth stone at 12 mm would lie 2.55 mm from the third, within 0.9 of the 3 mm needed:
+    // the position moves on by what is missing, 3 - d, until it is far enough: four moves, to
+    // 17.31 mm. The stone counted seventh then no longer fits.
     StoneFilter.FixIntersections = true;
-    const TAllStonesToDraw fixed = Lay(hairpin, row);
-    EXPECT_GE(fixed.count, 3);
-    EXPECT_GE(closest(fixed), 0.9 * 3);
+    expectCentres(Lay(hairpin, row),
+                  {{0, 0}, {3, 0}, {6, 0}, {9, 0}, {3.186131708608, 0.5}, {0.186131708608, 0.5}});
 }
 
 TEST_F(LayStones, AnglesFollowThePath) {

@@ -66,6 +66,13 @@ TEST_F(MasterShapeCommands, MessagesBeforeAnythingIsReplaced) {
     EXPECT_EQ(Messages(&SetMasterShape, 1), std::vector<std::u16string>{u"Select ONE shape!"});
     EXPECT_FALSE(MasterShape.IsObject());
     EXPECT_FALSE(a->IsDeleted() || b->IsDeleted());
+
+    // Refused with two objects selected, the command keeps the master it had.
+    Select({b});
+    EXPECT_TRUE(Messages(&SetMasterShape, 0).empty());
+    Select({a, b});
+    EXPECT_EQ(Messages(&SetMasterShape, 1), std::vector<std::u16string>{u"Select ONE shape!"});
+    EXPECT_EQ(illustrator::ItemOf(MasterShape), b);
 }
 
 TEST_F(MasterShapeCommands, TheMasterSelectedWithTheOthersStaysAndTheOthersAreReplaced) {

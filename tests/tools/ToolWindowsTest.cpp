@@ -184,22 +184,79 @@ TEST_F(ToolWindows, GridFillOfASelectedSquareRunsInItsWindow) {
 
 TEST_F(ToolWindows, FillStoresThePagesValues) {
     AddSquare(0, 0, 20, 20);
-    FillShapes(1, 1, 2, 3, 45, true, 4, 5, 6, true, 7, 8, 9, 2, 10, true, 11, true, false, 3.7, true, 12, 13,
-               14, 1, 2.9, true, true, 15, 12.9);
-    const TFillParameters& p = FillParameters;
-    EXPECT_EQ(p.Method, 1);
-    EXPECT_EQ(p.FL1F_Gap, 1);
-    EXPECT_EQ(p.FL1F_Angle, 45);
-    EXPECT_EQ(p.FL2F_dx, 5);
-    EXPECT_TRUE(p.FL2F_Angle);
-    EXPECT_EQ(p.FL3F_ContourCorners, 2);
-    EXPECT_EQ(p.FL5F_ContourSteps, 3); // truncated
-    EXPECT_EQ(p.FL6F_gap, 14);
-    EXPECT_EQ(p.FL6F_MethodParameter, 2.9); // used truncated, kept as given
-    EXPECT_EQ(p.FL7F_Gap, 15);
-    EXPECT_EQ(p.FL7F_RandomStonesCount, 12);
-    ASSERT_EQ(PreviewList.Count, 1);
-    EXPECT_EQ(PreviewList.List[0].Caption, u"Fill Grid Shift");
+    // No two numbers are alike and none is 0 or 1; over the three calls every check box has a
+    // pattern of its own. So no two values can change places unseen.
+    for (int call = 0; call < 3; ++call) {
+        SCOPED_TRACE(call);
+        const auto box = [call](int i) { return ((i >> call) & 1) != 0; };
+        FillShapes(2, 0.5, 2, 3, 45, box(0), 4, 5, 6, box(1), 7, 8, 9, 16, 10, box(2), 11, box(3), box(4),
+                   17.7, box(5), 12, 13, 14, 18, 2.9, box(6), box(7), 15, 19.9);
+        const TFillParameters& p = FillParameters;
+        const std::vector<double> stored = {double(p.Method),
+                                            p.FL1F_Gap,
+                                            p.FL1F_dx,
+                                            p.FL1F_dy,
+                                            p.FL1F_Angle,
+                                            double(p.FL1F_AutoMatch),
+                                            p.FL2F_Gap,
+                                            p.FL2F_dx,
+                                            p.FL2F_dy,
+                                            double(p.FL2F_Angle),
+                                            p.FL3F_Gap,
+                                            p.FL3F_dx,
+                                            p.FL3F_dy,
+                                            double(p.FL3F_ContourCorners),
+                                            p.FL4F_dx,
+                                            double(p.FL4F_WithFill),
+                                            p.FL5F_dx,
+                                            double(p.FL5F_Style1),
+                                            double(p.FL5F_Style2),
+                                            double(p.FL5F_ContourSteps),
+                                            double(p.FL5F_Sharp),
+                                            p.FL6F_dx,
+                                            p.FL6F_dy,
+                                            p.FL6F_gap,
+                                            double(p.FL6F_Method),
+                                            p.FL6F_MethodParameter,
+                                            double(p.FL6F_Sharp),
+                                            double(p.FL6F_CenterOnRotation),
+                                            p.FL7F_Gap,
+                                            double(p.FL7F_RandomStonesCount)};
+        // The counts are truncated; the master-shape contours are used truncated but kept as given.
+        const std::vector<double> expected = {2,
+                                              0.5,
+                                              2,
+                                              3,
+                                              45,
+                                              double(box(0)),
+                                              4,
+                                              5,
+                                              6,
+                                              double(box(1)),
+                                              7,
+                                              8,
+                                              9,
+                                              16,
+                                              10,
+                                              double(box(2)),
+                                              11,
+                                              double(box(3)),
+                                              double(box(4)),
+                                              17,
+                                              double(box(5)),
+                                              12,
+                                              13,
+                                              14,
+                                              18,
+                                              2.9,
+                                              double(box(6)),
+                                              double(box(7)),
+                                              15,
+                                              19};
+        EXPECT_EQ(stored, expected);
+    }
+    ASSERT_EQ(PreviewList.Count, 3);
+    EXPECT_EQ(PreviewList.List[0].Caption, u"Fill Island");
 }
 
 TEST_F(ToolWindows, GridFillAsksForOneStone) {

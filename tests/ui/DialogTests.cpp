@@ -25,7 +25,7 @@ template <class T> T* Find(TForm* form) {
 }
 
 struct Layout {
-    int32_t LabelLeft = 0, LabelWidth = 0, LabelHeight = 0, ButtonTop = 0, ClientHeight = 0;
+    int32_t LabelLeft = 0, LabelWidth = 0, LabelHeight = 0, ButtonTop = 0, ClientHeight = 0, Lines = 0;
     bool ToolWindow = false, OnTop = false, KeyPreview = false;
     std::u16string Caption;
 };
@@ -38,6 +38,7 @@ Layout Measure(QWidget* w) {
     l.LabelLeft = label->Left();
     l.LabelWidth = label->Width();
     l.LabelHeight = label->Height();
+    l.Lines = static_cast<int32_t>(label->Lines().size());
     l.ButtonTop = button->Top();
     l.ClientHeight = f->ClientHeight();
     l.ToolWindow = GetWindowLongPtrW(f->Handle(), GWL_EXSTYLE) & WS_EX_TOOLWINDOW;
@@ -77,8 +78,17 @@ TEST_F(DialogTest, MessageLayoutCentresAShortTextAndGrowsWithLines) {
     EXPECT_TRUE(shortText.KeyPreview);
     EXPECT_EQ(twoLines.LabelHeight, 2 * shortText.LabelHeight);
     EXPECT_EQ(twoLines.ButtonTop, shortText.ButtonTop + shortText.LabelHeight);
-    EXPECT_LE(longText.LabelWidth, 260);
-    EXPECT_GT(longText.LabelHeight, shortText.LabelHeight);
+    // The long text wraps at 260 pixels into lines narrower than that, and is centred as a whole;
+    // every extra line adds one line height to the label, the button's top and the dialog.
+    const int32_t lineHeight = shortText.LabelHeight;
+    EXPECT_EQ(shortText.Lines, 1);
+    ASSERT_GE(longText.Lines, 3);
+    EXPECT_LT(longText.LabelWidth, 260);
+    EXPECT_GT(longText.LabelWidth, 130) << "wrapped lines fill more than half the width";
+    EXPECT_EQ(longText.LabelLeft, 150 - longText.LabelWidth / 2);
+    EXPECT_EQ(longText.LabelHeight, longText.Lines * lineHeight);
+    EXPECT_EQ(longText.ButtonTop, shortText.ButtonTop + (longText.Lines - 1) * lineHeight);
+    EXPECT_EQ(longText.ClientHeight, shortText.ClientHeight + (longText.Lines - 1) * lineHeight);
 }
 
 TEST_F(DialogTest, QuestionResults) {

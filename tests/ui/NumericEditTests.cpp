@@ -152,13 +152,17 @@ TEST_F(NumericEditTest, FocusLossSnapsToTheShownPrecisionAndRunsOnChange) {
     uitest::Settle();
     EXPECT_EQ(Edit->Text(), u"2.35");
     EXPECT_DOUBLE_EQ(Edit->Value(), 2.35);
-    EXPECT_GE(changes, 2); // the rewrite and the snap
+    EXPECT_EQ(changes, 2) << "the rewrite and the snap";
 
+    // Already at the shown precision: the rewrite alone.
     Edit->SetFocus();
     Type("-3");
+    changes = 0;
     Other->SetFocus();
     uitest::Settle();
     EXPECT_EQ(Edit->Text(), u"0.00");
+    EXPECT_DOUBLE_EQ(Edit->Value(), 0);
+    EXPECT_EQ(changes, 1);
 }
 
 // Numbers are read with the locale's separator. A number written with the other one, a fraction in
@@ -232,9 +236,20 @@ TEST_F(NumericEditTest, ALoneSeparatorLogsOneChangeCrashLine) {
         << log;
 }
 
-TEST_F(NumericEditTest, CrashLogFailuresAreSwallowed) {
-    // No kesp root folder at all: nothing is written and nothing raises.
+TEST_F(NumericEditTest, ACrashLogThatCannotBeWrittenLeavesTheControlWorking) {
+    Float(0, 0);
+    Edit->SetValue(4);
+    Edit->QtEdit()->clear();
+    int changes = 0, escaped = 0;
+    Edit->OnChange = [&](TObject*) { ++changes; };
+    Application->OnException = [&](TObject*, const std::exception&) { ++escaped; };
+    // No kesp root folder at all: the crash of the change cannot be logged.
     std::filesystem::remove_all(kesptest::CaseRoot());
-    EXPECT_NO_THROW(WriteLog(u"Crash TKespNumericEdit.Change  in  TKespNumericEdit"));
+    Type(".", false);
+    Application->OnException = nullptr;
+    EXPECT_EQ(escaped, 0) << "nothing leaves the control";
+    EXPECT_EQ(changes, 1) << "the change is still passed on";
+    EXPECT_EQ(Edit->Text(), u".");
+    EXPECT_DOUBLE_EQ(Edit->Value(), 4);
     EXPECT_FALSE(uitest::KespFileExists("log.txt"));
 }

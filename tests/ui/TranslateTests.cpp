@@ -81,7 +81,10 @@ public:
         List = make(new TListView(this), u"List");
         List->Columns()->Add()->SetCaption(u"Name");
         Tree = make(new TTreeView(this), u"Tree");
-        Tree->Items()->AddChild(Tree->Items()->Add(nullptr, u"USER"), u"red");
+        // the child is made last but comes second in the tree's flat order
+        User = Tree->Items()->Add(nullptr, u"USER");
+        Factory = Tree->Items()->Add(nullptr, u"FACTORY");
+        Red = Tree->Items()->AddChild(User, u"red");
     }
     TButton* Button1;
     TEdit* Edit1;
@@ -92,6 +95,7 @@ public:
     TLabel* BA;
     TListView* List;
     TTreeView* Tree;
+    TTreeNode *User, *Factory, *Red;
     int ComboChanges = 0;
 };
 
@@ -118,7 +122,8 @@ TEST_F(TranslateTest, CaptionsItemsMenusAndHintsFromTheFiles) {
                                                 Key(u"Combo") + "_0=Innen\n" + Key(u"Combo") + "_2=Beide\n" +
                                                 m + "_0=Ansicht\n" + m + "_0_1=Waagrecht\n" + m +
                                                 "_0_0_0=too deep\n" + Key(u"AB") + "=shared\n" +
-                                                Key(u"List") + "_0=Name (de)\n" + Key(u"Tree") + "_1=rot\n");
+                                                Key(u"List") + "_0=Name (de)\n" + Key(u"Tree") + "_1=rot\n" +
+                                                Key(u"Tree") + "_2=Werk\n");
     uitest::WriteKespFile("ini/HintAI.ini", "[TGL2MainFm]\n" + Key(u"Edit1") + "=two#lines\n");
     TGL2MainFm form(nullptr);
     TranslateFormTexts(&form);
@@ -135,7 +140,9 @@ TEST_F(TranslateTest, CaptionsItemsMenusAndHintsFromTheFiles) {
     EXPECT_EQ(form.AB->Caption(), u"shared");
     EXPECT_EQ(form.BA->Caption(), u"shared");
     EXPECT_EQ(form.List->Columns()->Items(0)->Caption(), u"Name (de)");
-    EXPECT_EQ(form.Tree->Items()->Item(1)->Text(), u"rot");
+    EXPECT_EQ(form.User->Text(), u"USER");
+    EXPECT_EQ(form.Red->Text(), u"rot");
+    EXPECT_EQ(form.Factory->Text(), u"Werk");
     EXPECT_EQ(form.Edit1->Hint(), u"two\rlines");
     EXPECT_TRUE(form.Edit1->ShowHint());
     EXPECT_EQ(form.Edit1->toolTip(), "two\nlines");
