@@ -120,7 +120,9 @@ TEST_F(MainWindowSettings, DamagedSettingsGiveTheDefaults) {
         EXPECT_EQ(f->ACF_ContourSteps->Value(), c.ContourSteps);
         EXPECT_EQ(f->ACF_ContourDirection->ItemIndex(), 0);
         EXPECT_EQ(f->FList->SelCount(), c.Row < 0 ? 0 : 1);
-        if (c.Row >= 0) EXPECT_TRUE(f->FList->RowSelected(c.Row));
+        if (c.Row >= 0) {
+            EXPECT_TRUE(f->FList->RowSelected(c.Row));
+        }
         CloseWindow();
     }
 }
