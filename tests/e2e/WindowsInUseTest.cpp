@@ -238,6 +238,9 @@ TEST_F(WindowsInUse, AlignStonesOnCurveMovesTheStonesNearThePathOntoIt) {
         EXPECT_LT(DistanceToPathMM(*wave, now), 0.05);
         EXPECT_GT(std::hypot(now.X - before.X, now.Y - before.Y), 0.1);
     }
+    // Nothing clicked meanwhile: the canvas shows the stones where they now are.
+    ProcessUntil([] { return false; }, 5);
+    ExpectScreenIsCurrent(window->Canvas());
 }
 
 // Stones farther from the path than a third of their size are not taken: the command says so
