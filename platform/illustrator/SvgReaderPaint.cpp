@@ -1,0 +1,402 @@
+// Solid paint for what the document model cannot hold: gradients and patterns become the colour
+// they show on average over the shape they paint, translucent colours the colour they show over
+// what lies beneath them.
+#include "illustrator/SvgReaderParts.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace illustrator::svg {
+
+namespace {
+
+TRectD ControlBounds(const std::vector<TSubpath>& subpaths, const TMatrix& m) {
+    TRectD box;
+    for (const TSubpath& sp : subpaths)
+        for (const TPathPoint& p : sp.Points)
+            for (TPointD q : {p.Anchor, p.LeftDirection, p.RightDirection}) box.Include(m.Apply(q));
+    return box;
+}
+
+} // namespace
+
+TPolygons FlattenSubpaths(const std::vector<TSubpath>& subpaths, const TMatrix& m) {
+    TPolygons out;
+    const TRectD box = ControlBounds(subpaths, m);
+    const double diagonal = std::hypot(box.Width(), box.Height());
+    if (!std::isfinite(diagonal)) return out;
+    const double tolerance = std::max(diagonal / 200, 1e-9);
+    for (const TSubpath& sp : subpaths) {
+        const auto& p = sp.Points;
+        if (p.empty()) continue;
+        std::vector<TPointD> polygon{m.Apply(p[0].Anchor)};
+        auto segment = [&](const TPathPoint& a, const TPathPoint& b) {
+            TCubic c{m.Apply(a.Anchor), m.Apply(a.RightDirection), m.Apply(b.LeftDirection), m.Apply(b.Anchor)};
+            c.Flatten(tolerance, polygon);
+        };
+        for (std::size_t i = 1; i < p.size(); ++i) segment(p[i - 1], p[i]);
+        if (sp.Closed && p.size() > 1) segment(p.back(), p.front());
+        out.push_back(std::move(polygon));
+    }
+    return out;
+}
+
+TPolygons FlattenItem(const TPageItem& item) {
+    TPolygons out;
+    auto add = [&](const TPageItem& path) {
+        if (path.Points.empty()) return;
+        const TRectD box = GeometricBounds(path);
+        const double tolerance = std::max(std::hypot(box.Width(), box.Height()) / 100, 1e-9);
+        std::vector<TPointD> polygon{path.Points.front().Anchor};
+        for (const TCubic& c : PathSegments(path)) c.Flatten(tolerance, polygon);
+        out.push_back(std::move(polygon));
+    };
+    if (item.IsPath())
+        add(item);
+    else
+        for (const auto& m : item.Members())
+            if (m->IsPath()) add(*m);
+    return out;
+}
+
+TRectD PolygonBounds(const TPolygons& polygons) {
+    TRectD box;
+    for (const auto& polygon : polygons)
+        for (TPointD p : polygon) box.Include(p);
+    return box;
+}
+
+bool Inside(const TPolygons& polygons, bool evenodd, TPointD p) {
+    int winding = 0, crossings = 0;
+    for (const auto& polygon : polygons) {
+        const std::size_t n = polygon.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const TPointD a = polygon[i], b = polygon[(i + 1) % n];
+            if ((a.Y > p.Y) == (b.Y > p.Y)) continue;
+            const double x = a.X + (p.Y - a.Y) * (b.X - a.X) / (b.Y - a.Y);
+            if (x <= p.X) continue;
+            ++crossings;
+            winding += b.Y > a.Y ? 1 : -1;
+        }
+    }
+    return evenodd ? crossings % 2 == 1 : winding != 0;
+}
+
+std::vector<TPointD> OutlineSamples(const TPolygons& polygons) {
+    std::vector<TPointD> all;
+    for (const auto& polygon : polygons) all.insert(all.end(), polygon.begin(), polygon.end());
+    constexpr std::size_t kMost = 48;
+    if (all.size() <= kMost) return all;
+    std::vector<TPointD> out;
+    for (std::size_t k = 0; k < kMost; ++k) out.push_back(all[k * all.size() / kMost]);
+    return out;
+}
+
+std::vector<TPointD> InteriorSamples(const TPolygons& polygons, bool evenodd) {
+    const TRectD box = PolygonBounds(polygons);
+    std::vector<TPointD> out;
+    if (box.Empty) return out;
+    constexpr int kGrid = 10;
+    for (int j = 0; j < kGrid; ++j)
+        for (int i = 0; i < kGrid; ++i) {
+            const TPointD p{box.Left + box.Width() * (i + 0.5) / kGrid, box.Bottom + box.Height() * (j + 0.5) / kGrid};
+            if (Inside(polygons, evenodd, p)) out.push_back(p);
+        }
+    if (out.size() < 3) return OutlineSamples(polygons);
+    return out;
+}
+
+namespace {
+
+constexpr int kMostLinks = 16;
+
+const TXmlElement* Linked(const TXmlElement& e, const TElementIndex& ids) {
+    const std::string* href = e.Attribute("href");
+    if (!href || href->empty() || (*href)[0] != '#') return nullptr;
+    auto it = ids.find(std::string_view(*href).substr(1));
+    return it == ids.end() ? nullptr : it->second;
+}
+
+// The chain of a paint server and those it takes its attributes and content from.
+std::vector<const TXmlElement*> Chain(const TXmlElement& server, const TElementIndex& ids) {
+    std::vector<const TXmlElement*> chain{&server};
+    while (chain.size() < kMostLinks) {
+        const TXmlElement* next = Linked(*chain.back(), ids);
+        if (!next || std::find(chain.begin(), chain.end(), next) != chain.end()) break;
+        chain.push_back(next);
+    }
+    return chain;
+}
+
+const std::string* ChainAttribute(const std::vector<const TXmlElement*>& chain, std::string_view name) {
+    for (const TXmlElement* e : chain)
+        if (const std::string* v = e->Attribute(name)) return v;
+    return nullptr;
+}
+
+bool IsSvg(const TXmlElement& e) {
+    return e.Namespace.empty() || e.Namespace == kSvgNamespace;
+}
+
+struct TStop {
+    double Offset;
+    TColour Colour;
+};
+
+double Fraction(const std::string* text, double otherwise) {
+    if (!text) return otherwise;
+    std::string_view s = Trim(*text);
+    std::size_t i = 0;
+    double v = 0;
+    if (!ScanNumber(s, i, v)) return otherwise;
+    if (i < s.size() && s[i] == '%') v /= 100;
+    return v;
+}
+
+std::vector<TStop> Stops(const std::vector<const TXmlElement*>& chain, const TStyleSheet& sheet) {
+    std::vector<TStop> stops;
+    for (const TXmlElement* e : chain) {
+        for (const auto& child : e->Children) {
+            if (child->Name != "stop" || !IsSvg(*child)) continue;
+            TProperties props(*child, sheet);
+            double offset = std::clamp(Fraction(child->Attribute("offset"), 0), 0.0, 1.0);
+            if (!stops.empty()) offset = std::max(offset, stops.back().Offset);
+            TColour c{0, 0, 0, 1};
+            if (const std::string* v = props.Get("stop-color")) {
+                std::string_view t = Trim(*v);
+                if (t == "currentColor" || t == "currentcolor") {
+                    if (const std::string* colour = props.Get("color")) ParseColour(*colour, c);
+                } else {
+                    ParseColour(t, c);
+                }
+            }
+            c.A *= std::clamp(Fraction(props.Get("stop-opacity"), 1), 0.0, 1.0);
+            stops.push_back({offset, c});
+        }
+        if (!stops.empty()) break;
+    }
+    return stops;
+}
+
+TColour At(const std::vector<TStop>& stops, double t) {
+    if (t <= stops.front().Offset) return stops.front().Colour;
+    for (std::size_t k = 1; k < stops.size(); ++k) {
+        if (t > stops[k].Offset) continue;
+        const TStop &a = stops[k - 1], &b = stops[k];
+        const double span = b.Offset - a.Offset, u = span > 0 ? (t - a.Offset) / span : 1;
+        return {a.Colour.R + (b.Colour.R - a.Colour.R) * u, a.Colour.G + (b.Colour.G - a.Colour.G) * u,
+                a.Colour.B + (b.Colour.B - a.Colour.B) * u, a.Colour.A + (b.Colour.A - a.Colour.A) * u};
+    }
+    return stops.back().Colour;
+}
+
+double Spread(double t, std::string_view method) {
+    if (!std::isfinite(t)) return 1;
+    if (method == "repeat") return t - std::floor(t);
+    if (method == "reflect") {
+        double r = std::fmod(std::fabs(t), 2.0);
+        return r > 1 ? 2 - r : r;
+    }
+    return std::clamp(t, 0.0, 1.0);
+}
+
+// A length of a gradient: a fraction of the box, or user units with percentages of the viewport.
+double GradientLength(const std::string* text, double otherwise, bool boxUnits, double reference) {
+    if (!text) return otherwise;
+    if (boxUnits) return Fraction(text, otherwise);
+    double v = 0;
+    return ParseLength(text, v, reference) ? v : otherwise;
+}
+
+bool AverageGradient(const std::vector<const TXmlElement*>& chain, const TStyleSheet& sheet,
+                     const std::vector<TPointD>& samples, const TRectD& box, double vw, double vh, TColour& out) {
+    const std::vector<TStop> stops = Stops(chain, sheet);
+    out = {0, 0, 0, 0};
+    if (stops.empty()) return true;
+    if (stops.size() == 1 || samples.empty()) {
+        // Without sample points, the mean of the colours along the gradient.
+        if (stops.size() == 1) {
+            out = stops[0].Colour;
+            return true;
+        }
+        constexpr int kSteps = 64;
+        std::vector<TPointD> none;
+        double r = 0, g = 0, b = 0, a = 0;
+        for (int k = 0; k < kSteps; ++k) {
+            TColour c = At(stops, (k + 0.5) / kSteps);
+            r += c.R * c.A, g += c.G * c.A, b += c.B * c.A, a += c.A;
+        }
+        out = a > 0 ? TColour{r / a, g / a, b / a, a / kSteps} : TColour{0, 0, 0, 0};
+        return true;
+    }
+    const std::string* units = ChainAttribute(chain, "gradientUnits");
+    const bool boxUnits = !units || Trim(*units) != "userSpaceOnUse";
+    TMatrix toUser;
+    if (const std::string* t = ChainAttribute(chain, "gradientTransform")) toUser = ParseTransform(*t);
+    if (boxUnits) {
+        if (box.Empty || box.Width() <= 0 || box.Height() <= 0) return true; // no box: nothing painted
+        toUser = TMatrix{box.Width(), 0, 0, box.Height(), box.Left, box.Bottom}.After(toUser);
+    }
+    TMatrix toGradient;
+    if (!Invert(toUser, toGradient)) {
+        out = stops.back().Colour;
+        return true;
+    }
+    const std::string* spreadText = ChainAttribute(chain, "spreadMethod");
+    const std::string spread = spreadText ? std::string(Trim(*spreadText)) : "pad";
+    const double diagonal = std::hypot(vw, vh) / std::sqrt(2.0);
+    const bool linear = chain.front()->Name == "linearGradient";
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0, cx = 0, cy = 0, r = 0, fx = 0, fy = 0;
+    if (linear) {
+        x1 = GradientLength(ChainAttribute(chain, "x1"), 0, boxUnits, vw);
+        y1 = GradientLength(ChainAttribute(chain, "y1"), 0, boxUnits, vh);
+        x2 = GradientLength(ChainAttribute(chain, "x2"), boxUnits ? 1 : vw, boxUnits, vw);
+        y2 = GradientLength(ChainAttribute(chain, "y2"), 0, boxUnits, vh);
+    } else {
+        cx = GradientLength(ChainAttribute(chain, "cx"), boxUnits ? 0.5 : vw / 2, boxUnits, vw);
+        cy = GradientLength(ChainAttribute(chain, "cy"), boxUnits ? 0.5 : vh / 2, boxUnits, vh);
+        r = GradientLength(ChainAttribute(chain, "r"), boxUnits ? 0.5 : diagonal / 2, boxUnits, diagonal);
+        fx = GradientLength(ChainAttribute(chain, "fx"), cx, boxUnits, vw);
+        fy = GradientLength(ChainAttribute(chain, "fy"), cy, boxUnits, vh);
+        // A focus outside the circle is moved onto it, as SVG 1.1 does.
+        const double d = std::hypot(fx - cx, fy - cy);
+        if (d > r * 0.999 && d > 0) fx = cx + (fx - cx) * r * 0.999 / d, fy = cy + (fy - cy) * r * 0.999 / d;
+    }
+    const double dx = x2 - x1, dy = y2 - y1, length2 = dx * dx + dy * dy;
+    if ((linear && !(length2 > 0)) || (!linear && !(r > 0))) {
+        out = stops.back().Colour; // a gradient of no extent paints its last colour
+        return true;
+    }
+    double sr = 0, sg = 0, sb = 0, sa = 0;
+    for (TPointD user : samples) {
+        const TPointD q = toGradient.Apply(user);
+        double t;
+        if (linear) {
+            t = ((q.X - x1) * dx + (q.Y - y1) * dy) / length2;
+        } else {
+            const double ex = fx - cx, ey = fy - cy, ux = q.X - fx, uy = q.Y - fy;
+            const double uu = ux * ux + uy * uy;
+            if (uu <= 0) {
+                t = 0;
+            } else {
+                const double eu = ex * ux + ey * uy, disc = eu * eu - uu * (ex * ex + ey * ey - r * r);
+                const double s = (-eu + std::sqrt(std::max(0.0, disc))) / uu;
+                t = s > 0 ? 1 / s : 1;
+            }
+        }
+        const TColour c = At(stops, Spread(t, spread));
+        sr += c.R * c.A, sg += c.G * c.A, sb += c.B * c.A, sa += c.A;
+    }
+    const double n = static_cast<double>(samples.size());
+    out = sa > 0 ? TColour{sr / sa, sg / sa, sb / sa, sa / n} : TColour{0, 0, 0, 0};
+    return true;
+}
+
+// A pattern: the mean of the plain fill colours of the shapes in its tile.
+bool AveragePattern(const std::vector<const TXmlElement*>& chain, const TStyleSheet& sheet, TColour& out) {
+    const TXmlElement* content = nullptr;
+    for (const TXmlElement* e : chain)
+        if (!e->Children.empty()) {
+            content = e;
+            break;
+        }
+    double r = 0, g = 0, b = 0, a = 0;
+    int count = 0;
+    std::vector<const TXmlElement*> todo;
+    if (content)
+        for (const auto& c : content->Children) todo.push_back(c.get());
+    while (!todo.empty() && count < 1000) {
+        const TXmlElement* e = todo.back();
+        todo.pop_back();
+        if (!IsSvg(*e)) continue;
+        for (const auto& c : e->Children) todo.push_back(c.get());
+        static const char* const shapes[] = {"path", "rect", "circle", "ellipse", "polygon", "polyline"};
+        if (std::none_of(std::begin(shapes), std::end(shapes), [&](const char* n) { return e->Name == n; }))
+            continue;
+        TProperties props(*e, sheet);
+        TPaintValue paint;
+        paint.Kind = TPaintValue::Colour;
+        paint.Value = {0, 0, 0, 1};
+        // The fill of a shape that says none stays black, as the shape would inherit it.
+        const TXmlElement* from = e;
+        for (int up = 0; from && up < 8; ++up, from = from->Parent) {
+            TProperties p(*from, sheet);
+            if (const std::string* f = p.Get("fill")) {
+                if (ParsePaint(*f, paint)) break;
+            }
+            if (from == content) break;
+        }
+        if (paint.Kind != TPaintValue::Colour) continue;
+        ++count;
+        r += paint.Value.R, g += paint.Value.G, b += paint.Value.B, a += paint.Value.A;
+    }
+    out = count > 0 ? TColour{r / count, g / count, b / count, a / count} : TColour{0, 0, 0, 0};
+    return true;
+}
+
+} // namespace
+
+bool AveragePaintServer(const TXmlElement& server, const TElementIndex& ids, const TStyleSheet& sheet,
+                        const std::vector<TPointD>& samples, const TRectD& box, double vw, double vh,
+                        TColour& out) {
+    if (!IsSvg(server)) return false;
+    const std::vector<const TXmlElement*> chain = Chain(server, ids);
+    if (server.Name == "linearGradient" || server.Name == "radialGradient")
+        return AverageGradient(chain, sheet, samples, box, vw, vh, out);
+    if (server.Name == "pattern") return AveragePattern(chain, sheet, out);
+    return false;
+}
+
+void TBackdrop::Add(std::shared_ptr<const TPageItem> item, const TColour& colour) {
+    TRectD box = GeometricBounds(*item);
+    if (box.Empty || !std::isfinite(box.Width()) || !std::isfinite(box.Height())) return;
+    FRegions.push_back({std::move(item), box, colour, {}, false});
+}
+
+bool TBackdrop::Solid(const TColour& colour, const std::vector<TPointD>& samples, std::size_t limit,
+                      TColour& out) const {
+    const double a = std::clamp(colour.A, 0.0, 1.0);
+    if (a >= 0.995) {
+        out = {colour.R, colour.G, colour.B, 1};
+        return true;
+    }
+    constexpr std::size_t kMostRegions = 400; // the nearest shapes beneath decide
+    const std::size_t top = std::min(limit, FRegions.size());
+    double r = 0, g = 0, b = 0, alpha = 0;
+    for (TPointD p : samples) {
+        // What lies beneath, laid over one another from the top down to an opaque one (premultiplied).
+        double ur = 0, ug = 0, ub = 0, ua = 0;
+        for (std::size_t k = top, seen = 0; k-- > 0 && seen < kMostRegions && ua < 0.999; ++seen) {
+            const TRegion& region = FRegions[k];
+            if (!region.Box.Contains(p)) continue;
+            if (!region.Flattened) {
+                region.Polygons = FlattenItem(*region.Item);
+                region.Flattened = true;
+            }
+            const TPageItem& paint = region.Item->IsPath() || region.Item->Members().empty()
+                                         ? *region.Item
+                                         : *region.Item->Members().front();
+            if (!Inside(region.Polygons, paint.Evenodd, p)) continue;
+            const double w = (1 - ua) * region.Colour.A;
+            ur += w * region.Colour.R, ug += w * region.Colour.G, ub += w * region.Colour.B, ua += w;
+        }
+        // This paint over them, then over the white page.
+        const double pa = a + (1 - a) * ua;
+        r += a * colour.R + (1 - a) * ur + (1 - pa) * 255;
+        g += a * colour.G + (1 - a) * ug + (1 - pa) * 255;
+        b += a * colour.B + (1 - a) * ub + (1 - pa) * 255;
+        alpha += pa;
+    }
+    if (samples.empty()) {
+        r = a * colour.R + (1 - a) * 255, g = a * colour.G + (1 - a) * 255, b = a * colour.B + (1 - a) * 255;
+        alpha = a;
+    } else {
+        const double n = static_cast<double>(samples.size());
+        r /= n, g /= n, b /= n, alpha /= n;
+    }
+    if (alpha < 0.5) return false;
+    out = {r, g, b, 1};
+    return true;
+}
+
+} // namespace illustrator::svg
