@@ -45,13 +45,13 @@ one() {
     fi
     local diff
     diff=$("$tool" compare "$a" "$b")
-    awk -v s="${diff% *}" -v c="${diff#* }" -v f="$file" 'BEGIN { printf "ok %.2f %.2f %s\n", 100 * s, 100 * c, f }'
+    echo "$diff $file" | awk '{ printf "ok %.2f %.2f %.2f %s\n", 100 * $1, 100 * $2, 100 * $3, $4 }'
 }
 export -f one
 
 find "$folder" -name '*.svg' \( -type f -o -type l \) -print0 | sort -z |
     xargs -0 -P 4 -I{} bash -c 'one "$0" "$1" "$2"' "$tool" "$work" {} |
-    sort -k4 | tee "$work/results.txt"
+    sort -k5 | tee "$work/results.txt"
 
 awk '
     $1 == "ok" { n++; if ($2 <= 5) s5++; if ($3 <= 5) c5++; ss += $2; cs += $3 }

@@ -2,9 +2,12 @@
 // svg_corpus size PICTURE.png           prints the picture's width and height
 // svg_corpus pair A.png B.png OUT.png   puts both pictures side by side over white, to look at
 // svg_corpus compare A.png B.png        prints how far B differs from A, as two fractions:
-//   silhouette: the pixels inked (at least half opaque) in one picture only, over those inked in either;
-//   colour: the mean difference of the pictures laid over white (mean of the three channels, 0 to 1),
-//   over the pixels drawn at all in either.
+//   silhouette: the pixels inked (at least half opaque) in one picture with no ink within one pixel
+//   in the other, over those inked in either;
+//   colour: the mean difference of the pictures laid over white (mean of the three channels, 0 to 1)
+//   over the pixels inked in either;
+//   and the same over every pixel drawn at all in either (faint tints too). Ink is counted against at
+//   least a hundredth of the picture.
 // Exit codes: 0 done, 1 usage or unreadable picture, 2 the SVG reader refused the file.
 #include "illustrator/FileText.h"
 #include "illustrator/SvgFile.h"
@@ -67,33 +70,46 @@ int Compare(const char* a, const char* b) {
         return 1;
     }
     const int w = std::max(pa.Width, pb.Width), h = std::max(pa.Height, pb.Height);
-    auto pixel = [](const TPicture& p, int x, int y, double (&rgb)[3], int& alpha) {
-        if (x >= p.Width || y >= p.Height) {
-            rgb[0] = rgb[1] = rgb[2] = 255;
-            alpha = 0;
-            return;
-        }
+    auto alpha = [](const TPicture& p, int x, int y) {
+        if (x < 0 || y < 0 || x >= p.Width || y >= p.Height) return 0;
+        return static_cast<int>(p.Rgba[(static_cast<std::size_t>(y) * p.Width + x) * 4 + 3]);
+    };
+    auto overWhite = [](const TPicture& p, int x, int y, double (&rgb)[3]) {
+        rgb[0] = rgb[1] = rgb[2] = 255;
+        if (x >= p.Width || y >= p.Height) return;
         const unsigned char* q = &p.Rgba[(static_cast<std::size_t>(y) * p.Width + x) * 4];
-        alpha = q[3];
-        for (int k = 0; k < 3; ++k) rgb[k] = (q[k] * alpha + 255.0 * (255 - alpha)) / 255;
+        for (int k = 0; k < 3; ++k) rgb[k] = (q[k] * q[3] + 255.0 * (255 - q[3])) / 255;
+    };
+    auto inked = [&](const TPicture& p, int x, int y) { return alpha(p, x, y) >= 128; };
+    // Ink within one pixel, so that a line drawn a pixel aside still matches.
+    auto near = [&](const TPicture& p, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (inked(p, x + dx, y + dy)) return true;
+        return false;
     };
     long inkedEither = 0, inkedOne = 0, drawn = 0;
-    double colour = 0;
+    double colour = 0, inkColour = 0;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            double ca[3], cb[3];
-            int aa, ab;
-            pixel(pa, x, y, ca, aa);
-            pixel(pb, x, y, cb, ab);
-            const bool ia = aa >= 128, ib = ab >= 128;
+            const bool ia = inked(pa, x, y), ib = inked(pb, x, y);
             inkedEither += ia || ib;
-            inkedOne += ia != ib;
-            if (aa > 0 || ab > 0) {
+            inkedOne += (ia && !near(pb, x, y)) || (ib && !near(pa, x, y));
+            double ca[3], cb[3];
+            overWhite(pa, x, y, ca);
+            overWhite(pb, x, y, cb);
+            const double d = (std::fabs(ca[0] - cb[0]) + std::fabs(ca[1] - cb[1]) + std::fabs(ca[2] - cb[2])) / (3 * 255);
+            if (ia || ib) inkColour += d;
+            if (alpha(pa, x, y) > 0 || alpha(pb, x, y) > 0) {
                 ++drawn;
-                colour += (std::fabs(ca[0] - cb[0]) + std::fabs(ca[1] - cb[1]) + std::fabs(ca[2] - cb[2])) / (3 * 255);
+                colour += d;
             }
         }
-    std::printf("%.4f %.4f\n", inkedEither ? double(inkedOne) / inkedEither : 0.0, drawn ? colour / drawn : 0.0);
+    // A picture with almost no ink (hairlines) counts against a hundredth of its area, so that a few
+    // pixels do not make a large share.
+    const double inkArea = std::max<double>(inkedEither, w * h / 100.0);
+    std::printf("%.4f %.4f %.4f\n", inkArea > 0 ? inkedOne / inkArea : 0.0, inkArea > 0 ? inkColour / inkArea : 0.0,
+                drawn ? colour / drawn : 0.0);
     return 0;
 }
 

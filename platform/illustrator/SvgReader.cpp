@@ -261,6 +261,7 @@ public:
             inner.Target = {loose, nullptr};
             Element(*child, inner);
         }
+        SettleServerFills();
         if (FLayers) Doc->RemoveEmptyDefaultLayer();
         Doc->SetCurrentLayer(*Doc->Layers().back());
         if (FBoard.Empty) {
@@ -673,9 +674,11 @@ private:
     }
 
     // The solid paint nearest what a fill or stroke shows; false for none. `paint` is the colour
-    // with its opacity, before it meets what lies beneath.
+    // with its opacity, before it meets what lies beneath; `server`, when given, gets a paint
+    // server's colour at each sample.
     bool Resolve(const TPaintValue& value, const TStyle& s, double opacity, const TContext& ctx,
-                 const std::vector<TPointD>& userSamples, const TRectD& userBox, TColour& out, TColour& paint) {
+                 const std::vector<TPointD>& userSamples, const TRectD& userBox, TColour& out, TColour& paint,
+                 std::vector<TColour>* server = nullptr) {
         TColour c;
         switch (value.Kind) {
         case TPaintValue::None:
@@ -688,16 +691,25 @@ private:
             break;
         case TPaintValue::Url: {
             auto it = FIds.find(value.Ref);
-            if (it == FIds.end() || !AveragePaintServer(*it->second, FIds, FSheet, userSamples, userBox,
-                                                        ctx.ViewportWidth, ctx.ViewportHeight, c)) {
+            std::vector<TColour> colours;
+            if (it == FIds.end() || !PaintServerColours(*it->second, FIds, FSheet, userSamples, userBox,
+                                                        ctx.ViewportWidth, ctx.ViewportHeight, colours)) {
                 if (!value.Fallback) return false;
                 return Resolve(*value.Fallback, s, opacity, ctx, userSamples, userBox, out, paint);
             }
+            c = MeanColour(colours);
+            if (server) *server = std::move(colours);
             break;
         }
         }
         c.A *= opacity;
         paint = c;
+        return Solid(c, userSamples, ctx.M, ctx.BackdropLimit, out);
+    }
+
+    // A colour with its opacity as the solid colour it shows at the samples (user space).
+    bool Solid(const TColour& c, const std::vector<TPointD>& userSamples, const TMatrix& m, std::size_t limit,
+               TColour& out) const {
         if (c.A >= 0.995) {
             out = {c.R, c.G, c.B, 1};
             return true;
@@ -705,8 +717,40 @@ private:
         if (c.A < 0.002) return false;
         std::vector<TPointD> samples;
         samples.reserve(userSamples.size());
-        for (TPointD p : userSamples) samples.push_back(ctx.M.Apply(p));
-        return FBackdrop.Solid(c, samples, ctx.BackdropLimit, out);
+        for (TPointD p : userSamples) samples.push_back(m.Apply(p));
+        return FBackdrop.Solid(c, samples, limit, out);
+    }
+
+    // A fill from a paint server, settled once the whole drawing is read: only what later shapes
+    // leave visible of it counts.
+    struct TServerFill {
+        std::shared_ptr<TPageItem> Item;
+        std::size_t Region;
+        std::vector<TPointD> Samples; // user space
+        std::vector<TColour> Colours;
+        TMatrix M;
+        double Opacity;
+        std::size_t Limit;
+    };
+    std::vector<TServerFill> FServerFills;
+
+    void SettleServerFills() {
+        for (TServerFill& f : FServerFills) {
+            std::vector<TPointD> samples;
+            std::vector<TColour> colours;
+            for (std::size_t i = 0; i < f.Samples.size() && i < f.Colours.size(); ++i)
+                if (!FBackdrop.CoveredAfter(f.Region, f.M.Apply(f.Samples[i]))) {
+                    samples.push_back(f.Samples[i]);
+                    colours.push_back(f.Colours[i]);
+                }
+            if (samples.empty() || samples.size() == f.Samples.size()) continue;
+            TColour c = MeanColour(colours), solid;
+            c.A *= f.Opacity;
+            if (!Solid(c, samples, f.M, std::min(f.Limit, f.Region), solid)) continue;
+            auto paint = [&](TPageItem& path) { path.FillColor = TColorValue::RGB(solid.R, solid.G, solid.B); };
+            if (f.Item->IsPath()) paint(*f.Item);
+            for (const auto& member : f.Item->Members()) paint(*member);
+        }
     }
 
     static bool Finite(const std::vector<TPathPoint>& points) {
@@ -736,9 +780,10 @@ private:
             userBox = PolygonBounds(user);
         }
         TColour fill, stroke, fillPaint{0, 0, 0, 0}, strokePaint{0, 0, 0, 0};
-        const bool filled = Resolve(s.Fill, s, s.FillOpacity * ctx.Alpha, ctx,
-                                    needFillSamples ? InteriorSamples(user, s.Evenodd) : std::vector<TPointD>(),
-                                    userBox, fill, fillPaint);
+        std::vector<TPointD> fillSamples = needFillSamples ? InteriorSamples(user, s.Evenodd) : std::vector<TPointD>();
+        std::vector<TColour> serverColours;
+        const bool filled =
+            Resolve(s.Fill, s, s.FillOpacity * ctx.Alpha, ctx, fillSamples, userBox, fill, fillPaint, &serverColours);
         const bool stroked = Resolve(s.Stroke, s, s.StrokeOpacity * ctx.Alpha, ctx,
                                      needStrokeSamples ? OutlineSamples(user) : std::vector<TPointD>(), userBox,
                                      stroke, strokePaint);
@@ -782,7 +827,12 @@ private:
         item->Name = Label(e);
         item->Hidden = s.Hidden;
         // What later translucent paint lies over: this fill as shown, or a faint one left out.
-        if (!s.Hidden && ctx.Shown && (filled || fillPaint.A > 0)) FBackdrop.Add(item, filled ? fill : fillPaint);
+        if (!s.Hidden && ctx.Shown && (filled || fillPaint.A > 0)) {
+            if (filled && serverColours.size() > 1)
+                FServerFills.push_back({item, FBackdrop.Size(), std::move(fillSamples), std::move(serverColours), m,
+                                        s.FillOpacity * ctx.Alpha, ctx.BackdropLimit});
+            FBackdrop.Add(item, filled ? fill : fillPaint);
+        }
         Place(ctx.Target, std::move(item));
     }
 

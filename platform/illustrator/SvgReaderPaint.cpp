@@ -208,25 +208,25 @@ double GradientLength(const std::string* text, double otherwise, bool boxUnits, 
     return ParseLength(text, v, reference) ? v : otherwise;
 }
 
-bool AverageGradient(const std::vector<const TXmlElement*>& chain, const TStyleSheet& sheet,
-                     const std::vector<TPointD>& samples, const TRectD& box, double vw, double vh, TColour& out) {
+bool GradientColours(const std::vector<const TXmlElement*>& chain, const TStyleSheet& sheet,
+                     const std::vector<TPointD>& samples, const TRectD& box, double vw, double vh,
+                     std::vector<TColour>& out) {
     const std::vector<TStop> stops = Stops(chain, sheet);
-    out = {0, 0, 0, 0};
-    if (stops.empty()) return true;
-    if (stops.size() == 1 || samples.empty()) {
-        // Without sample points, the mean of the colours along the gradient.
-        if (stops.size() == 1) {
-            out = stops[0].Colour;
-            return true;
-        }
+    out.clear();
+    auto all = [&](const TColour& c) { out.assign(std::max<std::size_t>(samples.size(), 1), c); };
+    if (stops.empty()) {
+        all({0, 0, 0, 0});
+        return true;
+    }
+    if (stops.size() == 1) {
+        all(stops[0].Colour);
+        return true;
+    }
+    if (samples.empty()) {
         constexpr int kSteps = 64;
-        std::vector<TPointD> none;
-        double r = 0, g = 0, b = 0, a = 0;
-        for (int k = 0; k < kSteps; ++k) {
-            TColour c = At(stops, (k + 0.5) / kSteps);
-            r += c.R * c.A, g += c.G * c.A, b += c.B * c.A, a += c.A;
-        }
-        out = a > 0 ? TColour{r / a, g / a, b / a, a / kSteps} : TColour{0, 0, 0, 0};
+        std::vector<TColour> along;
+        for (int k = 0; k < kSteps; ++k) along.push_back(At(stops, (k + 0.5) / kSteps));
+        out = {MeanColour(along)};
         return true;
     }
     const std::string* units = ChainAttribute(chain, "gradientUnits");
@@ -234,12 +234,15 @@ bool AverageGradient(const std::vector<const TXmlElement*>& chain, const TStyleS
     TMatrix toUser;
     if (const std::string* t = ChainAttribute(chain, "gradientTransform")) toUser = ParseTransform(*t);
     if (boxUnits) {
-        if (box.Empty || box.Width() <= 0 || box.Height() <= 0) return true; // no box: nothing painted
+        if (box.Empty || box.Width() <= 0 || box.Height() <= 0) {
+            all({0, 0, 0, 0}); // no box: nothing painted
+            return true;
+        }
         toUser = TMatrix{box.Width(), 0, 0, box.Height(), box.Left, box.Bottom}.After(toUser);
     }
     TMatrix toGradient;
     if (!Invert(toUser, toGradient)) {
-        out = stops.back().Colour;
+        all(stops.back().Colour);
         return true;
     }
     const std::string* spreadText = ChainAttribute(chain, "spreadMethod");
@@ -264,10 +267,9 @@ bool AverageGradient(const std::vector<const TXmlElement*>& chain, const TStyleS
     }
     const double dx = x2 - x1, dy = y2 - y1, length2 = dx * dx + dy * dy;
     if ((linear && !(length2 > 0)) || (!linear && !(r > 0))) {
-        out = stops.back().Colour; // a gradient of no extent paints its last colour
+        all(stops.back().Colour); // a gradient of no extent paints its last colour
         return true;
     }
-    double sr = 0, sg = 0, sb = 0, sa = 0;
     for (TPointD user : samples) {
         const TPointD q = toGradient.Apply(user);
         double t;
@@ -284,28 +286,24 @@ bool AverageGradient(const std::vector<const TXmlElement*>& chain, const TStyleS
                 t = s > 0 ? 1 / s : 1;
             }
         }
-        const TColour c = At(stops, Spread(t, spread));
-        sr += c.R * c.A, sg += c.G * c.A, sb += c.B * c.A, sa += c.A;
+        out.push_back(At(stops, Spread(t, spread)));
     }
-    const double n = static_cast<double>(samples.size());
-    out = sa > 0 ? TColour{sr / sa, sg / sa, sb / sa, sa / n} : TColour{0, 0, 0, 0};
     return true;
 }
 
 // A pattern: the mean of the plain fill colours of the shapes in its tile.
-bool AveragePattern(const std::vector<const TXmlElement*>& chain, const TStyleSheet& sheet, TColour& out) {
+TColour PatternColour(const std::vector<const TXmlElement*>& chain, const TStyleSheet& sheet) {
     const TXmlElement* content = nullptr;
     for (const TXmlElement* e : chain)
         if (!e->Children.empty()) {
             content = e;
             break;
         }
-    double r = 0, g = 0, b = 0, a = 0;
-    int count = 0;
+    std::vector<TColour> colours;
     std::vector<const TXmlElement*> todo;
     if (content)
         for (const auto& c : content->Children) todo.push_back(c.get());
-    while (!todo.empty() && count < 1000) {
+    while (!todo.empty() && colours.size() < 1000) {
         const TXmlElement* e = todo.back();
         todo.pop_back();
         if (!IsSvg(*e)) continue;
@@ -313,37 +311,39 @@ bool AveragePattern(const std::vector<const TXmlElement*>& chain, const TStyleSh
         static const char* const shapes[] = {"path", "rect", "circle", "ellipse", "polygon", "polyline"};
         if (std::none_of(std::begin(shapes), std::end(shapes), [&](const char* n) { return e->Name == n; }))
             continue;
-        TProperties props(*e, sheet);
+        // The fill the shape declares or inherits inside the tile; black when none does.
         TPaintValue paint;
         paint.Kind = TPaintValue::Colour;
         paint.Value = {0, 0, 0, 1};
-        // The fill of a shape that says none stays black, as the shape would inherit it.
-        const TXmlElement* from = e;
-        for (int up = 0; from && up < 8; ++up, from = from->Parent) {
-            TProperties p(*from, sheet);
-            if (const std::string* f = p.Get("fill")) {
-                if (ParsePaint(*f, paint)) break;
-            }
+        for (const TXmlElement* from = e; from; from = from->Parent) {
+            if (const std::string* f = TProperties(*from, sheet).Get("fill"); f && ParsePaint(*f, paint)) break;
             if (from == content) break;
         }
-        if (paint.Kind != TPaintValue::Colour) continue;
-        ++count;
-        r += paint.Value.R, g += paint.Value.G, b += paint.Value.B, a += paint.Value.A;
+        if (paint.Kind == TPaintValue::Colour) colours.push_back(paint.Value);
     }
-    out = count > 0 ? TColour{r / count, g / count, b / count, a / count} : TColour{0, 0, 0, 0};
-    return true;
+    return colours.empty() ? TColour{0, 0, 0, 0} : MeanColour(colours);
 }
 
 } // namespace
 
-bool AveragePaintServer(const TXmlElement& server, const TElementIndex& ids, const TStyleSheet& sheet,
+TColour MeanColour(const std::vector<TColour>& colours) {
+    double r = 0, g = 0, b = 0, a = 0;
+    for (const TColour& c : colours) r += c.R * c.A, g += c.G * c.A, b += c.B * c.A, a += c.A;
+    if (!(a > 0)) return {0, 0, 0, 0};
+    return {r / a, g / a, b / a, a / static_cast<double>(colours.size())};
+}
+
+bool PaintServerColours(const TXmlElement& server, const TElementIndex& ids, const TStyleSheet& sheet,
                         const std::vector<TPointD>& samples, const TRectD& box, double vw, double vh,
-                        TColour& out) {
+                        std::vector<TColour>& out) {
     if (!IsSvg(server)) return false;
     const std::vector<const TXmlElement*> chain = Chain(server, ids);
     if (server.Name == "linearGradient" || server.Name == "radialGradient")
-        return AverageGradient(chain, sheet, samples, box, vw, vh, out);
-    if (server.Name == "pattern") return AveragePattern(chain, sheet, out);
+        return GradientColours(chain, sheet, samples, box, vw, vh, out);
+    if (server.Name == "pattern") {
+        out.assign(std::max<std::size_t>(samples.size(), 1), PatternColour(chain, sheet));
+        return true;
+    }
     return false;
 }
 
@@ -351,6 +351,44 @@ void TBackdrop::Add(std::shared_ptr<const TPageItem> item, const TColour& colour
     TRectD box = GeometricBounds(*item);
     if (box.Empty || !std::isfinite(box.Width()) || !std::isfinite(box.Height())) return;
     FRegions.push_back({std::move(item), box, colour, {}, false});
+}
+
+bool TBackdrop::Contains(const TRegion& region, TPointD p) const {
+    if (!region.Box.Contains(p)) return false;
+    if (!region.Flattened) {
+        region.Polygons = FlattenItem(*region.Item);
+        region.Flattened = true;
+    }
+    const TPageItem& paint =
+        region.Item->IsPath() || region.Item->Members().empty() ? *region.Item : *region.Item->Members().front();
+    if (!Inside(region.Polygons, paint.Evenodd, p)) return false;
+    for (const TPageItem* group = region.Item->Parent(); group; group = group->Parent()) {
+        if (group->Hidden) return false;
+        if (group->Kind != TItemKind::Group) continue;
+        bool clipped = false, inside = false;
+        for (const auto& member : group->Members()) {
+            const TPageItem& first =
+                member->IsPath() || member->Members().empty() ? *member : *member->Members().front();
+            if (!first.Clipping || (!member->IsPath() && member->Kind != TItemKind::CompoundPath)) continue;
+            clipped = true;
+            auto it = FClips.find(member.get());
+            if (it == FClips.end()) it = FClips.emplace(member.get(), FlattenItem(*member)).first;
+            if (Inside(it->second, first.Evenodd, p)) {
+                inside = true;
+                break;
+            }
+        }
+        if (clipped && !inside) return false;
+    }
+    return true;
+}
+
+bool TBackdrop::CoveredAfter(std::size_t index, TPointD p) const {
+    for (std::size_t k = index + 1; k < FRegions.size(); ++k) {
+        const TRegion& region = FRegions[k];
+        if (region.Colour.A >= 0.5 && Contains(region, p)) return true;
+    }
+    return false;
 }
 
 bool TBackdrop::Solid(const TColour& colour, const std::vector<TPointD>& samples, std::size_t limit,
@@ -362,40 +400,45 @@ bool TBackdrop::Solid(const TColour& colour, const std::vector<TPointD>& samples
     }
     constexpr std::size_t kMostRegions = 400; // the nearest shapes beneath decide
     const std::size_t top = std::min(limit, FRegions.size());
-    double r = 0, g = 0, b = 0, alpha = 0;
+    struct TSample {
+        TColour Shown;   // the paint over what lies beneath, over white
+        TColour Beneath; // what lies beneath alone, over white
+    };
+    std::vector<TSample> at;
     for (TPointD p : samples) {
         // What lies beneath, laid over one another from the top down to an opaque one (premultiplied).
         double ur = 0, ug = 0, ub = 0, ua = 0;
         for (std::size_t k = top, seen = 0; k-- > 0 && seen < kMostRegions && ua < 0.999; ++seen) {
             const TRegion& region = FRegions[k];
-            if (!region.Box.Contains(p)) continue;
-            if (!region.Flattened) {
-                region.Polygons = FlattenItem(*region.Item);
-                region.Flattened = true;
-            }
-            const TPageItem& paint = region.Item->IsPath() || region.Item->Members().empty()
-                                         ? *region.Item
-                                         : *region.Item->Members().front();
-            if (!Inside(region.Polygons, paint.Evenodd, p)) continue;
+            if (!Contains(region, p)) continue;
             const double w = (1 - ua) * region.Colour.A;
             ur += w * region.Colour.R, ug += w * region.Colour.G, ub += w * region.Colour.B, ua += w;
         }
-        // This paint over them, then over the white page.
         const double pa = a + (1 - a) * ua;
-        r += a * colour.R + (1 - a) * ur + (1 - pa) * 255;
-        g += a * colour.G + (1 - a) * ug + (1 - pa) * 255;
-        b += a * colour.B + (1 - a) * ub + (1 - pa) * 255;
-        alpha += pa;
+        at.push_back({{a * colour.R + (1 - a) * ur + (1 - pa) * 255, a * colour.G + (1 - a) * ug + (1 - pa) * 255,
+                       a * colour.B + (1 - a) * ub + (1 - pa) * 255, pa},
+                      {ur + (1 - ua) * 255, ug + (1 - ua) * 255, ub + (1 - ua) * 255, ua}});
     }
-    if (samples.empty()) {
-        r = a * colour.R + (1 - a) * 255, g = a * colour.G + (1 - a) * 255, b = a * colour.B + (1 - a) * 255;
-        alpha = a;
-    } else {
-        const double n = static_cast<double>(samples.size());
-        r /= n, g /= n, b /= n, alpha /= n;
+    if (at.empty()) at.push_back({{a * colour.R + (1 - a) * 255, a * colour.G + (1 - a) * 255,
+                                   a * colour.B + (1 - a) * 255, a},
+                                  {255, 255, 255, 0}});
+    const double n = static_cast<double>(at.size());
+    TColour mean{0, 0, 0, 1};
+    for (const TSample& s : at) mean.R += s.Shown.R / n, mean.G += s.Shown.G / n, mean.B += s.Shown.B / n;
+    // Which is nearer what the file shows: the shape painted solid in the mean of what it shows, or
+    // the shape left unpainted, so what lies beneath shows through. A point that gains or loses ink
+    // (half opacity) costs as much as the largest change of colour.
+    auto distance = [](const TColour& x, const TColour& y) {
+        return (std::fabs(x.R - y.R) + std::fabs(x.G - y.G) + std::fabs(x.B - y.B)) / (3 * 255);
+    };
+    double paintCost = 0, dropCost = 0;
+    for (const TSample& s : at) {
+        const bool inked = s.Shown.A >= 0.5;
+        paintCost += distance(mean, s.Shown) + (inked ? 0 : 1);
+        dropCost += distance(s.Beneath, s.Shown) + (inked == (s.Beneath.A >= 0.5) ? 0 : 1);
     }
-    if (alpha < 0.5) return false;
-    out = {r, g, b, 1};
+    if (dropCost < paintCost) return false;
+    out = mean;
     return true;
 }
 

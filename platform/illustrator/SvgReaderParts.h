@@ -115,12 +115,15 @@ std::vector<TPointD> OutlineSamples(const TPolygons& polygons);
 
 using TElementIndex = std::map<std::string, const TXmlElement*, std::less<>>;
 
-// The solid colour nearest a paint server: a gradient's colours at the sample points (in the user
-// space of the element it paints, whose box is `box`), the colours of a pattern's shapes. The alpha
-// is the mean coverage. False when the reference names no paint server.
-bool AveragePaintServer(const TXmlElement& server, const TElementIndex& ids, const TStyleSheet& sheet,
+// The colours a paint server shows at the sample points (in the user space of the element it paints,
+// whose box is `box`): a gradient's colours there, or for a pattern the mean of its shapes' colours.
+// Without sample points, one colour: the mean along the gradient. False when the reference names no
+// paint server.
+bool PaintServerColours(const TXmlElement& server, const TElementIndex& ids, const TStyleSheet& sheet,
                         const std::vector<TPointD>& samples, const TRectD& box, double viewportWidth,
-                        double viewportHeight, TColour& out);
+                        double viewportHeight, std::vector<TColour>& out);
+// The mean of colours with their opacity (the colours weighted by it).
+TColour MeanColour(const std::vector<TColour>& colours);
 
 // The shapes painted so far (paths and compound paths of the document, in its coordinates) with the
 // colour and opacity each shows, to tell what a translucent paint lies over.
@@ -128,10 +131,13 @@ class TBackdrop {
 public:
     void Add(std::shared_ptr<const TPageItem> item, const TColour& colour);
     std::size_t Size() const { return FRegions.size(); }
-    // The solid colour a translucent paint shows over the regions before `limit` and the white page,
-    // on average at the sample points (document coordinates). False when the paint is better left
-    // out: where it and the faint paints beneath it stay less than half opaque (a soft shadow on
-    // the bare page), they make no ink of their own, and a solid shape would change the drawing's
+    // Whether a region after `index` that is at least half opaque covers the point.
+    bool CoveredAfter(std::size_t index, TPointD p) const;
+    // The solid colour nearest what a translucent paint shows over the regions before `limit` and
+    // the white page, at the sample points (document coordinates): the mean of what it shows there.
+    // False when leaving the shape unpainted is nearer: a faint paint over a drawing beneath, or one
+    // that stays less than half opaque (with the faint paints beneath it) over the bare page, which
+    // makes no ink of its own there (a soft shadow) where a solid shape would change the drawing's
     // silhouette. Such a paint still counts as lying beneath the paints that follow.
     bool Solid(const TColour& colour, const std::vector<TPointD>& samples, std::size_t limit,
                TColour& out) const;
@@ -145,6 +151,9 @@ private:
         mutable bool Flattened = false;
     };
     std::vector<TRegion> FRegions;
+    mutable std::map<const TPageItem*, TPolygons> FClips; // clipping paths, flattened
+    // Inside the region and inside the clipping paths of the groups around it.
+    bool Contains(const TRegion& region, TPointD p) const;
 };
 
 } // namespace illustrator::svg
