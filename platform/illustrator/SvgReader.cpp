@@ -105,6 +105,7 @@ struct TContext {
     TContainerRef Target;
     std::size_t BackdropLimit = SIZE_MAX; // the shapes beneath a translucent group
     bool Shown = true;                    // no group or layer around it is hidden
+    double Blur = 0;                      // the standard deviation of a blur filter on it, in points
     double Diagonal() const { return std::hypot(ViewportWidth, ViewportHeight) / std::sqrt(2.0); }
 };
 
@@ -359,6 +360,7 @@ private:
         FLayers = true;
         ctx.M = parent.M.After(Transform(g));
         Translucent(p, ctx);
+        Blurred(p, ctx);
         ctx.Target = {&layer, nullptr};
         const TXmlElement* clip = ConditionsHold(g) ? Referenced(p.Get("clip-path"), "clipPath") : nullptr;
         if (clip) {
@@ -382,6 +384,25 @@ private:
         ctx.Alpha *= opacity;
     }
 
+    // A filter that only blurs: what it blurs is drawn washed out where it is thin (see Shape).
+    // Other effects draw the element as it is.
+    void Blurred(const TProperties& p, TContext& ctx) const {
+        const TXmlElement* filter = Referenced(p.Get("filter"), "filter");
+        if (!filter) return;
+        if (const std::string* units = filter->Attribute("primitiveUnits"); units && Trim(*units) == "objectBoundingBox")
+            return;
+        double sigma = 0;
+        for (const auto& c : filter->Children) {
+            if (!IsSvg(*c)) continue;
+            if (c->Name != "feGaussianBlur") return;
+            const std::string* deviation = c->Attribute("stdDeviation");
+            std::size_t i = 0;
+            for (double v = 0; deviation && ScanNumber(*deviation, i, v);) sigma = std::max(sigma, v);
+        }
+        const double scale = std::sqrt(std::fabs(ctx.M.A * ctx.M.D - ctx.M.B * ctx.M.C));
+        if (std::isfinite(sigma * scale)) ctx.Blur = std::max(ctx.Blur, sigma * scale);
+    }
+
     std::shared_ptr<TPageItem> NewGroup(const TXmlElement& e, bool hidden) {
         auto group = std::make_shared<TPageItem>(TItemKind::Group);
         group->Name = Label(e);
@@ -399,6 +420,7 @@ private:
         ctx.Style = Inherit(parent.Style, props, parent.Diagonal());
         ctx.M = parent.M.After(Transform(e));
         Translucent(props, ctx);
+        Blurred(props, ctx);
         const bool displayNone = [&] {
             const std::string* d = props.Get("display");
             return d && Trim(*d) == "none";
@@ -648,6 +670,7 @@ private:
                 TContext sym = inner;
                 sym.Style = Inherit(inner.Style, tp, inner.Diagonal());
                 Translucent(tp, sym);
+                Blurred(tp, sym);
                 const double w = Geometry(props, "width", ctx.ViewportWidth, fs,
                                           Geometry(tp, "width", ctx.ViewportWidth, fs, ctx.ViewportWidth));
                 const double h = Geometry(props, "height", ctx.ViewportHeight, fs,
@@ -765,14 +788,29 @@ private:
     void Shape(const TXmlElement& e, std::vector<TSubpath> subpaths, const TStyle& s, const TContext& ctx,
                bool inferTypes) {
         const TMatrix& m = ctx.M;
+        const double scale = std::sqrt(std::fabs(m.A * m.D - m.B * m.C));
+        double fillOpacity = s.FillOpacity * ctx.Alpha, strokeOpacity = s.StrokeOpacity * ctx.Alpha;
+        if (ctx.Blur > 0) {
+            // A blur of deviation s leaves the middle of a band t wide erf(t / (2 sqrt(2) s)) opaque;
+            // a shape's band is twice its area over its perimeter.
+            double area = 0, perimeter = 0;
+            for (const auto& polygon : FlattenSubpaths(subpaths, m))
+                for (std::size_t i = 0; i < polygon.size(); ++i) {
+                    const TPointD a = polygon[i], b = polygon[(i + 1) % polygon.size()];
+                    area += (a.X * b.Y - b.X * a.Y) / 2;
+                    perimeter += Distance(a, b);
+                }
+            const double k = 2 * std::sqrt(2.0) * ctx.Blur;
+            fillOpacity *= perimeter > 0 ? std::erf(2 * std::fabs(area) / perimeter / k) : 0;
+            strokeOpacity *= std::isfinite(scale) ? std::erf(s.StrokeWidth * scale / k) : 1;
+        }
         // Paint first, sampled in the element's own coordinates, where its paint servers live.
         const bool needFillSamples = s.Fill.Kind == TPaintValue::Url ||
-                                     (s.Fill.Kind != TPaintValue::None && s.FillOpacity * ctx.Alpha < 0.995) ||
+                                     (s.Fill.Kind != TPaintValue::None && fillOpacity < 0.995) ||
                                      (s.Fill.Kind == TPaintValue::Colour && s.Fill.Value.A < 0.995);
-        const bool needStrokeSamples =
-            s.Stroke.Kind == TPaintValue::Url ||
-            (s.Stroke.Kind != TPaintValue::None && s.StrokeOpacity * ctx.Alpha < 0.995) ||
-            (s.Stroke.Kind == TPaintValue::Colour && s.Stroke.Value.A < 0.995);
+        const bool needStrokeSamples = s.Stroke.Kind == TPaintValue::Url ||
+                                       (s.Stroke.Kind != TPaintValue::None && strokeOpacity < 0.995) ||
+                                       (s.Stroke.Kind == TPaintValue::Colour && s.Stroke.Value.A < 0.995);
         TPolygons user;
         TRectD userBox;
         if (needFillSamples || needStrokeSamples) {
@@ -783,17 +821,12 @@ private:
         std::vector<TPointD> fillSamples = needFillSamples ? InteriorSamples(user, s.Evenodd) : std::vector<TPointD>();
         std::vector<TColour> serverColours;
         const bool filled =
-            Resolve(s.Fill, s, s.FillOpacity * ctx.Alpha, ctx, fillSamples, userBox, fill, fillPaint, &serverColours);
-        const bool stroked = Resolve(s.Stroke, s, s.StrokeOpacity * ctx.Alpha, ctx,
-                                     needStrokeSamples ? OutlineSamples(user) : std::vector<TPointD>(), userBox,
-                                     stroke, strokePaint);
+            Resolve(s.Fill, s, fillOpacity, ctx, fillSamples, userBox, fill, fillPaint, &serverColours);
         TColorValue fillCmyk, strokeCmyk;
-        const bool plainFill = s.Fill.Kind == TPaintValue::Colour && s.Fill.Value.A >= 1 && s.FillOpacity * ctx.Alpha >= 1;
-        const bool plainStroke =
-            s.Stroke.Kind == TPaintValue::Colour && s.Stroke.Value.A >= 1 && s.StrokeOpacity * ctx.Alpha >= 1;
+        const bool plainFill = s.Fill.Kind == TPaintValue::Colour && s.Fill.Value.A >= 1 && fillOpacity >= 1;
+        const bool plainStroke = s.Stroke.Kind == TPaintValue::Colour && s.Stroke.Value.A >= 1 && strokeOpacity >= 1;
         const bool cmykFill = plainFill && ParseCmyk(e.Attribute("data-fill-cmyk"), fillCmyk);
         const bool cmykStroke = plainStroke && ParseCmyk(e.Attribute("data-stroke-cmyk"), strokeCmyk);
-        const double scale = std::sqrt(std::fabs(m.A * m.D - m.B * m.C));
 
         std::vector<std::shared_ptr<TPageItem>> paths;
         for (TSubpath& sp : subpaths) {
@@ -808,8 +841,6 @@ private:
             auto path = TPageItem::NewPath(std::move(sp.Points), sp.Closed);
             path->Filled = filled;
             if (filled) path->FillColor = cmykFill ? fillCmyk : TColorValue::RGB(fill.R, fill.G, fill.B);
-            path->Stroked = stroked;
-            if (stroked) path->StrokeColor = cmykStroke ? strokeCmyk : TColorValue::RGB(stroke.R, stroke.G, stroke.B);
             path->StrokeWidth = std::isfinite(scale) ? s.StrokeWidth * scale : s.StrokeWidth;
             path->Evenodd = s.Evenodd;
             if (const std::string* c = e.Attribute("data-clipping"); c && *c == "1") path->Clipping = true;
@@ -830,9 +861,20 @@ private:
         if (!s.Hidden && ctx.Shown && (filled || fillPaint.A > 0)) {
             if (filled && serverColours.size() > 1)
                 FServerFills.push_back({item, FBackdrop.Size(), std::move(fillSamples), std::move(serverColours), m,
-                                        s.FillOpacity * ctx.Alpha, ctx.BackdropLimit});
+                                        fillOpacity, ctx.BackdropLimit});
             FBackdrop.Add(item, filled ? fill : fillPaint);
         }
+        // The stroke lies over the fill: half of it over the shape's own.
+        const bool stroked =
+            Resolve(s.Stroke, s, strokeOpacity, ctx,
+                    needStrokeSamples ? OutlineSamples(user, s.StrokeWidth / 4) : std::vector<TPointD>(), userBox,
+                    stroke, strokePaint);
+        auto paintStroke = [&](TPageItem& path) {
+            path.Stroked = stroked;
+            if (stroked) path.StrokeColor = cmykStroke ? strokeCmyk : TColorValue::RGB(stroke.R, stroke.G, stroke.B);
+        };
+        if (item->IsPath()) paintStroke(*item);
+        for (const auto& member : item->Members()) paintStroke(*member);
         Place(ctx.Target, std::move(item));
     }
 

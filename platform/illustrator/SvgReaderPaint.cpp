@@ -82,13 +82,38 @@ bool Inside(const TPolygons& polygons, bool evenodd, TPointD p) {
     return evenodd ? crossings % 2 == 1 : winding != 0;
 }
 
-std::vector<TPointD> OutlineSamples(const TPolygons& polygons) {
-    std::vector<TPointD> all;
-    for (const auto& polygon : polygons) all.insert(all.end(), polygon.begin(), polygon.end());
+std::vector<TPointD> OutlineSamples(const TPolygons& polygons, double offset) {
+    struct TAt {
+        const std::vector<TPointD>* Polygon;
+        std::size_t Index;
+    };
+    std::vector<TAt> all;
+    for (const auto& polygon : polygons)
+        for (std::size_t i = 0; i < polygon.size(); ++i) all.push_back({&polygon, i});
     constexpr std::size_t kMost = 48;
-    if (all.size() <= kMost) return all;
     std::vector<TPointD> out;
-    for (std::size_t k = 0; k < kMost; ++k) out.push_back(all[k * all.size() / kMost]);
+    const std::size_t n = std::min(all.size(), kMost);
+    for (std::size_t k = 0; k < n; ++k) {
+        const TAt& at = all[k * all.size() / n];
+        const std::vector<TPointD>& polygon = *at.Polygon;
+        const TPointD p = polygon[at.Index];
+        if (offset <= 0 || polygon.size() < 2) {
+            out.push_back(p);
+            continue;
+        }
+        // Both sides of the outline, where a stroke lies.
+        const TPointD before = polygon[at.Index > 0 ? at.Index - 1 : 0];
+        const TPointD after = polygon[std::min(at.Index + 1, polygon.size() - 1)];
+        const TPointD d = after - before;
+        const double length = std::hypot(d.X, d.Y);
+        if (!(length > 0)) {
+            out.push_back(p);
+            continue;
+        }
+        const TPointD normal{-d.Y / length * offset, d.X / length * offset};
+        out.push_back(p + normal);
+        out.push_back(p - normal);
+    }
     return out;
 }
 
@@ -102,7 +127,7 @@ std::vector<TPointD> InteriorSamples(const TPolygons& polygons, bool evenodd) {
             const TPointD p{box.Left + box.Width() * (i + 0.5) / kGrid, box.Bottom + box.Height() * (j + 0.5) / kGrid};
             if (Inside(polygons, evenodd, p)) out.push_back(p);
         }
-    if (out.size() < 3) return OutlineSamples(polygons);
+    if (out.size() < 3) return OutlineSamples(polygons, 0);
     return out;
 }
 

@@ -111,7 +111,8 @@ bool Inside(const TPolygons& polygons, bool evenodd, TPointD p);
 // Points inside the filled area (a grid over its box), or on the outline when the area is too thin
 // to hold any.
 std::vector<TPointD> InteriorSamples(const TPolygons& polygons, bool evenodd);
-std::vector<TPointD> OutlineSamples(const TPolygons& polygons);
+// Points along the outline, on both sides of it `offset` away (none: on it).
+std::vector<TPointD> OutlineSamples(const TPolygons& polygons, double offset);
 
 using TElementIndex = std::map<std::string, const TXmlElement*, std::less<>>;
 
