@@ -74,7 +74,7 @@ int Compare(const char* a, const char* b) {
         if (x < 0 || y < 0 || x >= p.Width || y >= p.Height) return 0;
         return static_cast<int>(p.Rgba[(static_cast<std::size_t>(y) * p.Width + x) * 4 + 3]);
     };
-    auto overWhite = [](const TPicture& p, int x, int y, double (&rgb)[3]) {
+    auto overWhite = [](const TPicture& p, int x, int y, double(&rgb)[3]) {
         rgb[0] = rgb[1] = rgb[2] = 255;
         if (x >= p.Width || y >= p.Height) return;
         const unsigned char* q = &p.Rgba[(static_cast<std::size_t>(y) * p.Width + x) * 4];
@@ -98,7 +98,8 @@ int Compare(const char* a, const char* b) {
             double ca[3], cb[3];
             overWhite(pa, x, y, ca);
             overWhite(pb, x, y, cb);
-            const double d = (std::fabs(ca[0] - cb[0]) + std::fabs(ca[1] - cb[1]) + std::fabs(ca[2] - cb[2])) / (3 * 255);
+            const double d =
+                (std::fabs(ca[0] - cb[0]) + std::fabs(ca[1] - cb[1]) + std::fabs(ca[2] - cb[2])) / (3 * 255);
             if (ia || ib) inkColour += d;
             if (alpha(pa, x, y) > 0 || alpha(pb, x, y) > 0) {
                 ++drawn;
@@ -108,8 +109,8 @@ int Compare(const char* a, const char* b) {
     // A picture with almost no ink (hairlines) counts against a hundredth of its area, so that a few
     // pixels do not make a large share.
     const double inkArea = std::max<double>(inkedEither, w * h / 100.0);
-    std::printf("%.4f %.4f %.4f\n", inkArea > 0 ? inkedOne / inkArea : 0.0, inkArea > 0 ? inkColour / inkArea : 0.0,
-                drawn ? colour / drawn : 0.0);
+    std::printf("%.4f %.4f %.4f\n", inkArea > 0 ? inkedOne / inkArea : 0.0,
+                inkArea > 0 ? inkColour / inkArea : 0.0, drawn ? colour / drawn : 0.0);
     return 0;
 }
 
@@ -123,7 +124,8 @@ int Pair(const char* a, const char* b, const char* out) {
             for (int x = 0; x < p.Width; ++x) {
                 const unsigned char* q = &p.Rgba[(static_cast<std::size_t>(y) * p.Width + x) * 4];
                 unsigned char* o = &rgb[(static_cast<std::size_t>(y) * w + left + x) * 3];
-                for (int k = 0; k < 3; ++k) o[k] = static_cast<unsigned char>((q[k] * q[3] + 255 * (255 - q[3])) / 255);
+                for (int k = 0; k < 3; ++k)
+                    o[k] = static_cast<unsigned char>((q[k] * q[3] + 255 * (255 - q[3])) / 255);
             }
     };
     put(pa, 0);
@@ -149,7 +151,8 @@ int main(int argc, char** argv) {
         std::printf("%d %d\n", p.Width, p.Height);
         return 0;
     }
-    std::cerr << "usage: svg_corpus roundtrip IN.svg OUT.svg | size PICTURE.png | compare A.png B.png | pair A.png B.png "
+    std::cerr << "usage: svg_corpus roundtrip IN.svg OUT.svg | size PICTURE.png | compare A.png B.png | pair "
+                 "A.png B.png "
                  "OUT.png\n";
     return 1;
 }

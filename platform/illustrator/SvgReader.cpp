@@ -18,10 +18,6 @@ namespace {
 
 using namespace svg;
 
-bool IsSvg(const TXmlElement& e) {
-    return e.Namespace.empty() || e.Namespace == kSvgNamespace;
-}
-
 bool ParseCmyk(const std::string* text, TColorValue& c) {
     if (!text) return false;
     double v[4];
@@ -34,13 +30,7 @@ bool ParseCmyk(const std::string* text, TColorValue& c) {
 
 // A number between 0 and 1, or a percentage.
 double Opacity(const std::string* text, double otherwise = 1) {
-    if (!text) return otherwise;
-    std::string_view s = Trim(*text);
-    std::size_t i = 0;
-    double v = 0;
-    if (!ScanNumber(s, i, v)) return otherwise;
-    if (i < s.size() && s[i] == '%') v /= 100;
-    return std::clamp(v, 0.0, 1.0);
+    return std::clamp(Fraction(text, otherwise), 0.0, 1.0);
 }
 
 // The computed style: the inherited properties, and Hidden for the element itself.
@@ -80,7 +70,8 @@ TStyle Inherit(const TStyle& parent, const TProperties& p, double viewportDiagon
     }
     double w = 0;
     if (ParseLength(p.Get("stroke-width"), w, viewportDiagonal, s.FontSize) && w >= 0) s.StrokeWidth = w;
-    if (const std::string* v = p.Get("fill-rule"); v && Trim(*v) != "inherit") s.Evenodd = Trim(*v) == "evenodd";
+    if (const std::string* v = p.Get("fill-rule"); v && Trim(*v) != "inherit")
+        s.Evenodd = Trim(*v) == "evenodd";
     if (const std::string* v = p.Get("clip-rule"); v && Trim(*v) != "inherit")
         s.ClipEvenodd = Trim(*v) == "evenodd";
     if (const std::string* v = p.Get("visibility")) {
@@ -187,11 +178,12 @@ bool ConditionsHold(const TXmlElement& e) {
     return !e.Attribute("requiredExtensions");
 }
 
-const char* const kNotRendered[] = {"defs",     "symbol",         "clipPath", "mask",           "pattern",
-                                    "marker",   "style",          "script",   "metadata",       "title",
-                                    "desc",     "linearGradient", "filter",   "radialGradient", "foreignObject",
-                                    "font",     "font-face",      "cursor",   "view",           "animate",
-                                    "set",      "animateMotion",  "animateColor", "animateTransform", "stop"};
+const char* const kNotRendered[] = {
+    "defs",   "symbol",         "clipPath",      "mask",          "pattern",      "marker",
+    "style",  "script",         "metadata",      "title",         "desc",         "linearGradient",
+    "filter", "radialGradient", "foreignObject", "font",          "font-face",    "cursor",
+    "view",   "animate",        "set",           "animateMotion", "animateColor", "animateTransform",
+    "stop"};
 
 bool IsNotRendered(std::string_view name) {
     for (const char* n : kNotRendered)
@@ -225,7 +217,8 @@ public:
             TMatrix back;
             if (Invert(toViewport, back)) {
                 const TPointD a = FRoot.Apply(back.Apply({0, 0})), b = FRoot.Apply(back.Apply({w, h}));
-                FBoard = TRectD::Of(std::min(a.X, b.X), std::max(a.Y, b.Y), std::max(a.X, b.X), std::min(a.Y, b.Y));
+                FBoard = TRectD::Of(std::min(a.X, b.X), std::max(a.Y, b.Y), std::max(a.X, b.X),
+                                    std::min(a.Y, b.Y));
             }
             ctx.ViewportWidth = vb[2], ctx.ViewportHeight = vb[3];
         } else {
@@ -372,7 +365,8 @@ private:
         if (ConditionsHold(g))
             for (const auto& child : g.Children) Element(*child, ctx);
         if (clip) Clip(*ctx.Target.Group, *clip, ctx);
-        if (const std::string* locked = g.Attribute("data-locked"); locked && *locked == "1") layer.Locked = true;
+        if (const std::string* locked = g.Attribute("data-locked"); locked && *locked == "1")
+            layer.Locked = true;
     }
 
     // Group opacity multiplies into every paint inside; shapes inside see only what lies beneath
@@ -389,7 +383,8 @@ private:
     void Blurred(const TProperties& p, TContext& ctx) const {
         const TXmlElement* filter = Referenced(p.Get("filter"), "filter");
         if (!filter) return;
-        if (const std::string* units = filter->Attribute("primitiveUnits"); units && Trim(*units) == "objectBoundingBox")
+        if (const std::string* units = filter->Attribute("primitiveUnits");
+            units && Trim(*units) == "objectBoundingBox")
             return;
         double sigma = 0;
         for (const auto& c : filter->Children) {
@@ -461,7 +456,8 @@ private:
     // A nested svg element: its own viewport at x, y, w, h, with a view box in it.
     static bool NestedViewport(const TXmlElement& e, const TProperties& props, TContext& ctx) {
         const double fs = ctx.Style.FontSize;
-        const double x = Geometry(props, "x", ctx.ViewportWidth, fs), y = Geometry(props, "y", ctx.ViewportHeight, fs);
+        const double x = Geometry(props, "x", ctx.ViewportWidth, fs),
+                     y = Geometry(props, "y", ctx.ViewportHeight, fs);
         const double w = Geometry(props, "width", ctx.ViewportWidth, fs, ctx.ViewportWidth);
         const double h = Geometry(props, "height", ctx.ViewportHeight, fs, ctx.ViewportHeight);
         return Viewport(e, x, y, w, h, ctx);
@@ -485,7 +481,8 @@ private:
     static bool Outline(const TXmlElement& e, const TProperties& props, const TContext& ctx,
                         std::vector<TSubpath>& out, bool& inferTypes) {
         const std::string& n = e.Name;
-        const double vw = ctx.ViewportWidth, vh = ctx.ViewportHeight, vd = ctx.Diagonal(), fs = ctx.Style.FontSize;
+        const double vw = ctx.ViewportWidth, vh = ctx.ViewportHeight, vd = ctx.Diagonal(),
+                     fs = ctx.Style.FontSize;
         inferTypes = true;
         if (n == "path") {
             const std::string* d = props.Get("d");
@@ -545,7 +542,8 @@ private:
             sp.Closed = n == "polygon";
             std::size_t i = 0;
             double x, y;
-            while (ScanNumber(*pts, i, x) && ScanNumber(*pts, i, y)) sp.Points.push_back(TPathPoint::Corner({x, y}));
+            while (ScanNumber(*pts, i, x) && ScanNumber(*pts, i, y))
+                sp.Points.push_back(TPathPoint::Corner({x, y}));
             out = {std::move(sp)};
             return true;
         }
@@ -592,7 +590,8 @@ private:
     static void AppendText(const TXmlElement& e, std::string& out) {
         out += e.Text;
         for (const auto& c : e.Children) {
-            if (IsSvg(*c) && (c->Name == "tspan" || c->Name == "textPath" || c->Name == "a")) AppendText(*c, out);
+            if (IsSvg(*c) && (c->Name == "tspan" || c->Name == "textPath" || c->Name == "a"))
+                AppendText(*c, out);
             out += c->Tail;
         }
     }
@@ -616,7 +615,8 @@ private:
         double x = FirstLength(at.Attribute("x"), ctx.ViewportWidth, size);
         double y = FirstLength(at.Attribute("y"), ctx.ViewportHeight, size);
         double width = size * 0.5 * static_cast<double>(contents.size());
-        if (double length = 0; ParseLength(e.Attribute("textLength"), length, ctx.ViewportWidth, size) && length >= 0)
+        if (double length = 0;
+            ParseLength(e.Attribute("textLength"), length, ctx.ViewportWidth, size) && length >= 0)
             width = length;
         const std::string* anchor = props.Get("text-anchor");
         if (!anchor && first) anchor = TProperties(*first, FSheet).Get("text-anchor");
@@ -659,8 +659,8 @@ private:
         TContext inner = ctx;
         inner.Style.Hidden = false;
         inner.Shown = ctx.Shown && !displayNone && !ctx.Style.Hidden;
-        inner.M = ctx.M.After(
-            TMatrix::Translation(Geometry(props, "x", ctx.ViewportWidth, fs), Geometry(props, "y", ctx.ViewportHeight, fs)));
+        inner.M = ctx.M.After(TMatrix::Translation(Geometry(props, "x", ctx.ViewportWidth, fs),
+                                                   Geometry(props, "y", ctx.ViewportHeight, fs)));
         FUses.push_back(&target);
         const std::size_t before = Count(ctx.Target);
         if (target.Name == "symbol" || target.Name == "svg") {
@@ -770,7 +770,9 @@ private:
             TColour c = MeanColour(colours), solid;
             c.A *= f.Opacity;
             if (!Solid(c, samples, f.M, std::min(f.Limit, f.Region), solid)) continue;
-            auto paint = [&](TPageItem& path) { path.FillColor = TColorValue::RGB(solid.R, solid.G, solid.B); };
+            auto paint = [&](TPageItem& path) {
+                path.FillColor = TColorValue::RGB(solid.R, solid.G, solid.B);
+            };
             if (f.Item->IsPath()) paint(*f.Item);
             for (const auto& member : f.Item->Members()) paint(*member);
         }
@@ -818,13 +820,15 @@ private:
             userBox = PolygonBounds(user);
         }
         TColour fill, stroke, fillPaint{0, 0, 0, 0}, strokePaint{0, 0, 0, 0};
-        std::vector<TPointD> fillSamples = needFillSamples ? InteriorSamples(user, s.Evenodd) : std::vector<TPointD>();
+        std::vector<TPointD> fillSamples =
+            needFillSamples ? InteriorSamples(user, s.Evenodd) : std::vector<TPointD>();
         std::vector<TColour> serverColours;
         const bool filled =
             Resolve(s.Fill, s, fillOpacity, ctx, fillSamples, userBox, fill, fillPaint, &serverColours);
         TColorValue fillCmyk, strokeCmyk;
         const bool plainFill = s.Fill.Kind == TPaintValue::Colour && s.Fill.Value.A >= 1 && fillOpacity >= 1;
-        const bool plainStroke = s.Stroke.Kind == TPaintValue::Colour && s.Stroke.Value.A >= 1 && strokeOpacity >= 1;
+        const bool plainStroke =
+            s.Stroke.Kind == TPaintValue::Colour && s.Stroke.Value.A >= 1 && strokeOpacity >= 1;
         const bool cmykFill = plainFill && ParseCmyk(e.Attribute("data-fill-cmyk"), fillCmyk);
         const bool cmykStroke = plainStroke && ParseCmyk(e.Attribute("data-stroke-cmyk"), strokeCmyk);
 
@@ -860,18 +864,19 @@ private:
         // What later translucent paint lies over: this fill as shown, or a faint one left out.
         if (!s.Hidden && ctx.Shown && (filled || fillPaint.A > 0)) {
             if (filled && serverColours.size() > 1)
-                FServerFills.push_back({item, FBackdrop.Size(), std::move(fillSamples), std::move(serverColours), m,
-                                        fillOpacity, ctx.BackdropLimit});
+                FServerFills.push_back({item, FBackdrop.Size(), std::move(fillSamples),
+                                        std::move(serverColours), m, fillOpacity, ctx.BackdropLimit});
             FBackdrop.Add(item, filled ? fill : fillPaint);
         }
         // The stroke lies over the fill: half of it over the shape's own.
         const bool stroked =
             Resolve(s.Stroke, s, strokeOpacity, ctx,
-                    needStrokeSamples ? OutlineSamples(user, s.StrokeWidth / 4) : std::vector<TPointD>(), userBox,
-                    stroke, strokePaint);
+                    needStrokeSamples ? OutlineSamples(user, s.StrokeWidth / 4) : std::vector<TPointD>(),
+                    userBox, stroke, strokePaint);
         auto paintStroke = [&](TPageItem& path) {
             path.Stroked = stroked;
-            if (stroked) path.StrokeColor = cmykStroke ? strokeCmyk : TColorValue::RGB(stroke.R, stroke.G, stroke.B);
+            if (stroked)
+                path.StrokeColor = cmykStroke ? strokeCmyk : TColorValue::RGB(stroke.R, stroke.G, stroke.B);
         };
         if (item->IsPath()) paintStroke(*item);
         for (const auto& member : item->Members()) paintStroke(*member);
@@ -892,10 +897,12 @@ private:
             if (item->IsPath()) {
                 if (item->Points.size() == 1) box.Include(back.Apply(item->Points[0].Anchor));
                 for (const TCubic& c : PathSegments(*item))
-                    box.Include(TCubic{back.Apply(c.P0), back.Apply(c.P1), back.Apply(c.P2), back.Apply(c.P3)}.Bounds());
+                    box.Include(TCubic{back.Apply(c.P0), back.Apply(c.P1), back.Apply(c.P2), back.Apply(c.P3)}
+                                    .Bounds());
             } else if (!item->IsContainer() && !item->Box.Empty) {
-                for (TPointD p : {TPointD{item->Box.Left, item->Box.Top}, TPointD{item->Box.Right, item->Box.Bottom},
-                                  TPointD{item->Box.Left, item->Box.Bottom}, TPointD{item->Box.Right, item->Box.Top}})
+                for (TPointD p :
+                     {TPointD{item->Box.Left, item->Box.Top}, TPointD{item->Box.Right, item->Box.Bottom},
+                      TPointD{item->Box.Left, item->Box.Bottom}, TPointD{item->Box.Right, item->Box.Top}})
                     box.Include(back.Apply(p));
             }
         }
@@ -905,14 +912,14 @@ private:
     // The outlines of a clipPath's shapes become the clipping paths on top of the group: the group
     // shows only what lies inside their union. A clip path with no shape hides the group.
     void Clip(TPageItem& group, const TXmlElement& clip, const TContext& ctx) {
-        if (FUses.size() >= kMostNestedUses ||
-            std::find(FUses.begin(), FUses.end(), &clip) != FUses.end())
+        if (FUses.size() >= kMostNestedUses || std::find(FUses.begin(), FUses.end(), &clip) != FUses.end())
             return;
         TProperties cp(clip, FSheet);
         TContext c = ctx;
         c.Style = Inherit(TStyle(), cp, ctx.Diagonal());
         c.M = ctx.M;
-        if (const std::string* units = clip.Attribute("clipPathUnits"); units && Trim(*units) == "objectBoundingBox") {
+        if (const std::string* units = clip.Attribute("clipPathUnits");
+            units && Trim(*units) == "objectBoundingBox") {
             const TRectD box = UserBounds(group, ctx.M);
             if (box.Empty || box.Width() <= 0 || box.Height() <= 0) {
                 group.Hidden = true;
@@ -935,11 +942,13 @@ private:
             std::unique_ptr<TProperties> usedProps;
             if (shape->Name == "use") {
                 const std::string* href = shape->Attribute("href");
-                auto it = href && href->size() > 1 && (*href)[0] == '#' ? FIds.find(std::string_view(*href).substr(1))
-                                                                       : FIds.end();
+                auto it = href && href->size() > 1 && (*href)[0] == '#'
+                              ? FIds.find(std::string_view(*href).substr(1))
+                              : FIds.end();
                 if (it == FIds.end() || !IsSvg(*it->second)) continue;
-                sc.M = sc.M.After(TMatrix::Translation(Geometry(sp, "x", c.ViewportWidth, sc.Style.FontSize),
-                                                       Geometry(sp, "y", c.ViewportHeight, sc.Style.FontSize)));
+                sc.M =
+                    sc.M.After(TMatrix::Translation(Geometry(sp, "x", c.ViewportWidth, sc.Style.FontSize),
+                                                    Geometry(sp, "y", c.ViewportHeight, sc.Style.FontSize)));
                 shape = it->second;
                 usedProps = std::make_unique<TProperties>(*shape, FSheet);
                 sc.Style = Inherit(sc.Style, *usedProps, c.Diagonal());

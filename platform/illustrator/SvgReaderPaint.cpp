@@ -31,11 +31,15 @@ TPolygons FlattenSubpaths(const std::vector<TSubpath>& subpaths, const TMatrix& 
         if (p.empty()) continue;
         std::vector<TPointD> polygon{m.Apply(p[0].Anchor)};
         auto segment = [&](const TPathPoint& a, const TPathPoint& b) {
-            TCubic c{m.Apply(a.Anchor), m.Apply(a.RightDirection), m.Apply(b.LeftDirection), m.Apply(b.Anchor)};
+            TCubic c{m.Apply(a.Anchor), m.Apply(a.RightDirection), m.Apply(b.LeftDirection),
+                     m.Apply(b.Anchor)};
             c.Flatten(tolerance, polygon);
         };
         for (std::size_t i = 1; i < p.size(); ++i) segment(p[i - 1], p[i]);
-        if (sp.Closed && p.size() > 1) segment(p.back(), p.front());
+        if (sp.Closed && p.size() > 1) {
+            segment(p.back(), p.front());
+            polygon.pop_back(); // the first point again
+        }
         out.push_back(std::move(polygon));
     }
     return out;
@@ -124,7 +128,8 @@ std::vector<TPointD> InteriorSamples(const TPolygons& polygons, bool evenodd) {
     constexpr int kGrid = 10;
     for (int j = 0; j < kGrid; ++j)
         for (int i = 0; i < kGrid; ++i) {
-            const TPointD p{box.Left + box.Width() * (i + 0.5) / kGrid, box.Bottom + box.Height() * (j + 0.5) / kGrid};
+            const TPointD p{box.Left + box.Width() * (i + 0.5) / kGrid,
+                            box.Bottom + box.Height() * (j + 0.5) / kGrid};
             if (Inside(polygons, evenodd, p)) out.push_back(p);
         }
     if (out.size() < 3) return OutlineSamples(polygons, 0);
@@ -159,24 +164,10 @@ const std::string* ChainAttribute(const std::vector<const TXmlElement*>& chain, 
     return nullptr;
 }
 
-bool IsSvg(const TXmlElement& e) {
-    return e.Namespace.empty() || e.Namespace == kSvgNamespace;
-}
-
 struct TStop {
     double Offset;
     TColour Colour;
 };
-
-double Fraction(const std::string* text, double otherwise) {
-    if (!text) return otherwise;
-    std::string_view s = Trim(*text);
-    std::size_t i = 0;
-    double v = 0;
-    if (!ScanNumber(s, i, v)) return otherwise;
-    if (i < s.size() && s[i] == '%') v /= 100;
-    return v;
-}
 
 std::vector<TStop> Stops(const std::vector<const TXmlElement*>& chain, const TStyleSheet& sheet) {
     std::vector<TStop> stops;
@@ -341,7 +332,8 @@ TColour PatternColour(const std::vector<const TXmlElement*>& chain, const TStyle
         paint.Kind = TPaintValue::Colour;
         paint.Value = {0, 0, 0, 1};
         for (const TXmlElement* from = e; from; from = from->Parent) {
-            if (const std::string* f = TProperties(*from, sheet).Get("fill"); f && ParsePaint(*f, paint)) break;
+            if (const std::string* f = TProperties(*from, sheet).Get("fill"); f && ParsePaint(*f, paint))
+                break;
             if (from == content) break;
         }
         if (paint.Kind == TPaintValue::Colour) colours.push_back(paint.Value);
@@ -384,8 +376,9 @@ bool TBackdrop::Contains(const TRegion& region, TPointD p) const {
         region.Polygons = FlattenItem(*region.Item);
         region.Flattened = true;
     }
-    const TPageItem& paint =
-        region.Item->IsPath() || region.Item->Members().empty() ? *region.Item : *region.Item->Members().front();
+    const TPageItem& paint = region.Item->IsPath() || region.Item->Members().empty()
+                                 ? *region.Item
+                                 : *region.Item->Members().front();
     if (!Inside(region.Polygons, paint.Evenodd, p)) return false;
     for (const TPageItem* group = region.Item->Parent(); group; group = group->Parent()) {
         if (group->Hidden) return false;
@@ -440,13 +433,15 @@ bool TBackdrop::Solid(const TColour& colour, const std::vector<TPointD>& samples
             ur += w * region.Colour.R, ug += w * region.Colour.G, ub += w * region.Colour.B, ua += w;
         }
         const double pa = a + (1 - a) * ua;
-        at.push_back({{a * colour.R + (1 - a) * ur + (1 - pa) * 255, a * colour.G + (1 - a) * ug + (1 - pa) * 255,
-                       a * colour.B + (1 - a) * ub + (1 - pa) * 255, pa},
-                      {ur + (1 - ua) * 255, ug + (1 - ua) * 255, ub + (1 - ua) * 255, ua}});
+        at.push_back(
+            {{a * colour.R + (1 - a) * ur + (1 - pa) * 255, a * colour.G + (1 - a) * ug + (1 - pa) * 255,
+              a * colour.B + (1 - a) * ub + (1 - pa) * 255, pa},
+             {ur + (1 - ua) * 255, ug + (1 - ua) * 255, ub + (1 - ua) * 255, ua}});
     }
-    if (at.empty()) at.push_back({{a * colour.R + (1 - a) * 255, a * colour.G + (1 - a) * 255,
-                                   a * colour.B + (1 - a) * 255, a},
-                                  {255, 255, 255, 0}});
+    if (at.empty())
+        at.push_back(
+            {{a * colour.R + (1 - a) * 255, a * colour.G + (1 - a) * 255, a * colour.B + (1 - a) * 255, a},
+             {255, 255, 255, 0}});
     const double n = static_cast<double>(at.size());
     TColour mean{0, 0, 0, 1};
     for (const TSample& s : at) mean.R += s.Shown.R / n, mean.G += s.Shown.G / n, mean.B += s.Shown.B / n;

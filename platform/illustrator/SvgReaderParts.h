@@ -16,13 +16,19 @@ namespace illustrator::svg {
 
 inline constexpr std::string_view kSvgNamespace = "http://www.w3.org/2000/svg";
 
+// An element of SVG's namespace, or of none (files that declare no namespace).
+bool IsSvg(const TXmlElement& e);
 bool IsBlank(char c);
+int HexDigit(char c); // -1 for what is not one
+std::string LowerAscii(std::string_view s);
 std::string_view Trim(std::string_view s);
 // Skips blanks and at most one comma before a value.
 void SkipSeparator(std::string_view s, std::size_t& i);
 // One number of SVG's grammar at `i` (after a separator): sign, digits, a dot, an exponent; false
 // when there is none. "-1.5.5e2-3" is four numbers.
 bool ScanNumber(std::string_view s, std::size_t& i, double& value);
+// A number, or a percentage as a fraction ("50%" is 0.5); `otherwise` when there is none.
+double Fraction(const std::string* text, double otherwise);
 // A length with an optional unit, in user units (px); percentages count against `reference`, em
 // and ex against the font size.
 bool ParseLength(const std::string* text, double& value, double reference = 0, double fontSize = 16);
@@ -48,8 +54,8 @@ bool ParseColour(std::string_view text, TColour& colour);
 struct TPaintValue {
     enum TKind { None, Colour, CurrentColour, Url } Kind = None;
     TColour Value;
-    std::string Ref;                            // the element a url() names, without '#'
-    std::shared_ptr<TPaintValue> Fallback;      // what a url() falls back on
+    std::string Ref;                       // the element a url() names, without '#'
+    std::shared_ptr<TPaintValue> Fallback; // what a url() falls back on
 };
 // A fill or stroke value; false when it is not one (the inherited paint then stays).
 bool ParsePaint(std::string_view text, TPaintValue& paint);
@@ -147,7 +153,7 @@ private:
     struct TRegion {
         std::shared_ptr<const TPageItem> Item;
         TRectD Box;
-        TColour Colour; // with its opacity
+        TColour Colour;             // with its opacity
         mutable TPolygons Polygons; // flattened when first needed
         mutable bool Flattened = false;
     };

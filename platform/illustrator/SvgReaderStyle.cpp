@@ -9,16 +9,9 @@ namespace illustrator::svg {
 
 namespace {
 
-std::string LowerAscii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return out;
-}
-
 bool IsNameChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-           static_cast<unsigned char>(c) >= 0x80 || c == '\\';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_' || static_cast<unsigned char>(c) >= 0x80 || c == '\\';
 }
 
 // The text without its comments; CDO and CDC (the markers of old style elements) become blanks.
@@ -80,10 +73,8 @@ std::string Identifier(std::string_view s, std::size_t& i) {
         if (i >= s.size()) break;
         std::size_t hex = 0;
         unsigned code = 0;
-        while (hex < 6 && i < s.size() && std::isxdigit(static_cast<unsigned char>(s[i]))) {
-            code = code * 16 + static_cast<unsigned>(std::stoi(std::string(1, s[i]), nullptr, 16));
-            ++i, ++hex;
-        }
+        for (int d; hex < 6 && i < s.size() && (d = HexDigit(s[i])) >= 0; ++i, ++hex)
+            code = code * 16 + static_cast<unsigned>(d);
         if (hex > 0) {
             if (i < s.size() && IsBlank(s[i])) ++i;
             out += code > 0 && code < 0x80 ? static_cast<char>(code) : '?';
@@ -151,7 +142,8 @@ bool ParseSelector(std::string_view s, std::vector<TCompound>& out, uint32_t& sp
                     if (!name.empty() && name.back() == '~') {
                         part.Kind = TSimpleSelector::AttributeWord;
                         name.remove_suffix(1);
-                    } else if (!name.empty() && std::string_view("|^$*").find(name.back()) != std::string_view::npos) {
+                    } else if (!name.empty() &&
+                               std::string_view("|^$*").find(name.back()) != std::string_view::npos) {
                         return false;
                     }
                     std::string_view value = Trim(inside.substr(eq + 1));
@@ -239,7 +231,8 @@ bool MatchesCompound(const TCompound& c, const TXmlElement& e) {
             if (!HasWord(e.Attribute(p.Name), p.Value)) return false;
             break;
         case TSimpleSelector::FirstChild:
-            if (e.Parent && (e.Parent->Children.empty() || e.Parent->Children.front().get() != &e)) return false;
+            if (e.Parent && (e.Parent->Children.empty() || e.Parent->Children.front().get() != &e))
+                return false;
             break;
         case TSimpleSelector::Never:
             return false;
@@ -393,7 +386,8 @@ void TStyleSheet::Add(std::string_view text) {
     }
 }
 
-void TStyleSheet::Match(const TXmlElement& e, std::vector<std::pair<uint64_t, const TDeclaration*>>& out) const {
+void TStyleSheet::Match(const TXmlElement& e,
+                        std::vector<std::pair<uint64_t, const TDeclaration*>>& out) const {
     if (FRules.empty()) return;
     std::vector<const TRule*> candidates;
     auto add = [&](const auto& index, std::string_view key) {

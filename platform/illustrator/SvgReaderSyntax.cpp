@@ -20,6 +20,24 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string LowerAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return out;
+}
+
+bool IsSvg(const TXmlElement& e) {
+    return e.Namespace.empty() || e.Namespace == kSvgNamespace;
+}
+
 void SkipSeparator(std::string_view s, std::size_t& i) {
     while (i < s.size() && IsBlank(s[i])) ++i;
     if (i < s.size() && s[i] == ',') ++i;
@@ -47,17 +65,19 @@ bool ScanNumber(std::string_view s, std::size_t& i, double& value) {
             j = k;
         }
     }
-    std::string_view token = s.substr(start, j - start);
-    // from_chars wants a digit before the dot.
-    std::string text;
-    std::size_t signs = token[0] == '+' || token[0] == '-' ? 1 : 0;
-    if (token.size() > signs && token[signs] == '.') {
-        text = std::string(token.substr(0, signs)) + "0" + std::string(token.substr(signs));
-        token = text;
-    }
-    if (!ParseNumber(token, value)) return false;
+    if (!ParseNumber(s.substr(start, j - start), value)) return false;
     i = j;
     return true;
+}
+
+double Fraction(const std::string* text, double otherwise) {
+    if (!text) return otherwise;
+    std::string_view s = Trim(*text);
+    std::size_t i = 0;
+    double v = 0;
+    if (!ScanNumber(s, i, v)) return otherwise;
+    if (i < s.size() && s[i] == '%') v /= 100;
+    return v;
 }
 
 bool ParseLength(const std::string* text, double& value, double reference, double fontSize) {
@@ -140,7 +160,11 @@ TMatrix ParseTransform(std::string_view s) {
 bool Invert(const TMatrix& m, TMatrix& inverse) {
     const double det = m.A * m.D - m.B * m.C;
     if (!std::isfinite(det) || std::fabs(det) < 1e-300) return false;
-    inverse = {m.D / det, -m.B / det, -m.C / det, m.A / det, (m.C * m.F - m.D * m.E) / det,
+    inverse = {m.D / det,
+               -m.B / det,
+               -m.C / det,
+               m.A / det,
+               (m.C * m.F - m.D * m.E) / det,
                (m.B * m.E - m.A * m.F) / det};
     return std::isfinite(inverse.E) && std::isfinite(inverse.F);
 }
@@ -352,13 +376,6 @@ std::vector<TSubpath> ParsePathData(std::string_view d) {
 
 namespace {
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 struct TNamedColour {
     const char* Name;
     uint32_t Rgb;
@@ -516,13 +533,6 @@ constexpr TNamedColour kNamedColours[] = {
     {"yellowgreen", 0x9acd32},
 };
 
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return out;
-}
-
 // The arguments of rgb(), hsl() and their alpha forms: numbers, each maybe a percentage, separated
 // by commas or blanks, the alpha maybe after a slash.
 bool ColourArguments(std::string_view s, double (&v)[4], bool (&percent)[4], int& count) {
@@ -560,7 +570,7 @@ bool ParseColour(std::string_view text, TColour& colour) {
         if (h.size() != 3 && h.size() != 4 && h.size() != 6 && h.size() != 8) return false;
         int d[8];
         for (std::size_t k = 0; k < h.size(); ++k)
-            if ((d[k] = HexValue(h[k])) < 0) return false;
+            if ((d[k] = HexDigit(h[k])) < 0) return false;
         if (h.size() <= 4) {
             colour = {d[0] * 17.0, d[1] * 17.0, d[2] * 17.0, h.size() == 4 ? d[3] * 17 / 255.0 : 1.0};
         } else {
@@ -569,7 +579,7 @@ bool ParseColour(std::string_view text, TColour& colour) {
         }
         return true;
     }
-    const std::string lower = Lower(v);
+    const std::string lower = LowerAscii(v);
     std::size_t open = lower.find('(');
     if (open != std::string::npos) {
         if (lower.back() != ')') return false;
@@ -591,8 +601,8 @@ bool ParseColour(std::string_view text, TColour& colour) {
             if (h < 0) h += 1;
             double s = std::clamp(a[1] / 100, 0.0, 1.0), l = std::clamp(a[2] / 100, 0.0, 1.0);
             double q = l < 0.5 ? l * (1 + s) : l + s - l * s, p = 2 * l - q;
-            colour = {HueToRgb(p, q, h + 1.0 / 3) * 255, HueToRgb(p, q, h) * 255, HueToRgb(p, q, h - 1.0 / 3) * 255,
-                      alpha};
+            colour = {HueToRgb(p, q, h + 1.0 / 3) * 255, HueToRgb(p, q, h) * 255,
+                      HueToRgb(p, q, h - 1.0 / 3) * 255, alpha};
             return true;
         }
         return false;
@@ -601,8 +611,9 @@ bool ParseColour(std::string_view text, TColour& colour) {
         colour = {0, 0, 0, 0};
         return true;
     }
-    auto it = std::lower_bound(std::begin(kNamedColours), std::end(kNamedColours), lower,
-                               [](const TNamedColour& c, const std::string& n) { return n.compare(c.Name) > 0; });
+    auto it =
+        std::lower_bound(std::begin(kNamedColours), std::end(kNamedColours), lower,
+                         [](const TNamedColour& c, const std::string& n) { return n.compare(c.Name) > 0; });
     if (it == std::end(kNamedColours) || lower != it->Name) return false;
     colour = {double(it->Rgb >> 16), double((it->Rgb >> 8) & 255), double(it->Rgb & 255), 1};
     return true;
@@ -614,7 +625,8 @@ std::string UrlReference(std::string_view text) {
     std::size_t close = v.find(')');
     if (close == std::string_view::npos) return {};
     std::string_view inside = Trim(v.substr(4, close - 4));
-    if (inside.size() >= 2 && (inside.front() == '"' || inside.front() == '\'') && inside.back() == inside.front())
+    if (inside.size() >= 2 && (inside.front() == '"' || inside.front() == '\'') &&
+        inside.back() == inside.front())
         inside = Trim(inside.substr(1, inside.size() - 2));
     std::size_t hash = inside.find('#');
     // Only references into this document: "#id", or a file name before it that we cannot open.
@@ -629,7 +641,7 @@ bool ParsePaint(std::string_view text, TPaintValue& paint) {
         paint = TPaintValue();
         return true;
     }
-    if (v == "currentColor" || Lower(v) == "currentcolor") {
+    if (v == "currentColor" || LowerAscii(v) == "currentcolor") {
         paint = TPaintValue();
         paint.Kind = TPaintValue::CurrentColour;
         return true;

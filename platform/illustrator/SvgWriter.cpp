@@ -124,14 +124,19 @@ public:
         if (item.Hidden) Attribute("display", "none");
     }
 
-    void Shape(const TPageItem& paint, const std::vector<const TPageItem*>& paths, const TPageItem& item,
-               bool compound, int depth) {
+    // A path element up to its outline, the paths one after another.
+    void PathElement(const TPageItem& item, const std::vector<const TPageItem*>& paths, int depth) {
         Indent(depth);
         Out += "<path";
         Common(item);
         Out += " d=\"";
         for (const TPageItem* p : paths) PathData(*p);
         Out += '"';
+    }
+
+    void Shape(const TPageItem& paint, const std::vector<const TPageItem*>& paths, const TPageItem& item,
+               bool compound, int depth) {
+        PathElement(item, paths, depth);
         Paint("fill", paint.Filled, paint.FillColor);
         if (paint.Evenodd) Attribute("fill-rule", "evenodd");
         Paint("stroke", paint.Stroked, paint.StrokeColor);
@@ -143,7 +148,8 @@ public:
 
     static bool IsClippingPath(const TPageItem& item) {
         if (item.IsPath()) return item.Clipping;
-        return item.Kind == TItemKind::CompoundPath && !item.Members().empty() && item.Members().front()->Clipping;
+        return item.Kind == TItemKind::CompoundPath && !item.Members().empty() &&
+               item.Members().front()->Clipping;
     }
 
     // A clipping path as the outline of a clipPath: its geometry only.
@@ -154,12 +160,7 @@ public:
         else
             for (auto& m : item.Members()) paths.push_back(m.get());
         if (paths.empty()) return;
-        Indent(depth);
-        Out += "<path";
-        Common(item);
-        Out += " d=\"";
-        for (const TPageItem* p : paths) PathData(*p);
-        Out += '"';
+        PathElement(item, paths, depth);
         if (paths.front()->Evenodd) Attribute("clip-rule", "evenodd");
         if (!item.IsPath()) Attribute("data-compound", "1");
         Out += "/>\n";

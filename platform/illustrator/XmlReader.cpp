@@ -29,7 +29,8 @@ public:
         auto* b = static_cast<TTreeBuilder*>(self);
         if (b->FDropped > 0 || b->FOpen.empty() || length <= 0) return;
         TXmlElement& e = *b->FOpen.back();
-        (e.Children.empty() ? e.Text : e.Children.back()->Tail).append(text, static_cast<std::size_t>(length));
+        (e.Children.empty() ? e.Text : e.Children.back()->Tail)
+            .append(text, static_cast<std::size_t>(length));
     }
 
 private:
@@ -69,8 +70,10 @@ private:
         auto element = std::make_unique<TXmlElement>();
         std::string_view qualified = name;
         std::size_t colon = qualified.find(':');
-        std::string_view prefix = colon == std::string_view::npos ? std::string_view() : qualified.substr(0, colon);
-        element->Name = std::string(colon == std::string_view::npos ? qualified : qualified.substr(colon + 1));
+        std::string_view prefix =
+            colon == std::string_view::npos ? std::string_view() : qualified.substr(0, colon);
+        element->Name =
+            std::string(colon == std::string_view::npos ? qualified : qualified.substr(colon + 1));
         if (const std::string* ns = Resolve(prefix))
             element->Namespace = *ns;
         else if (!prefix.empty())
@@ -124,7 +127,8 @@ int XMLCALL AnsiEncoding(void*, const XML_Char*, XML_Encoding* info) {
 
 // True when the text names its own encoding: a byte order mark or an XML declaration with one.
 bool DeclaresEncoding(std::string_view bytes) {
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF" || bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF")
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF" || bytes.substr(0, 2) == "\xFF\xFE" ||
+        bytes.substr(0, 2) == "\xFE\xFF")
         return true;
     if (bytes.substr(0, 5) != "<?xml") return false;
     std::string_view declaration = bytes.substr(0, bytes.find("?>"));
