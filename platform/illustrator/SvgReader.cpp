@@ -702,46 +702,46 @@ private:
     bool Resolve(const TPaintValue& value, const TStyle& s, double opacity, const TContext& ctx,
                  const std::vector<TPointD>& userSamples, const TRectD& userBox, TColour& out, TColour& paint,
                  std::vector<TColour>* server = nullptr) {
-        TColour c;
+        std::vector<TColour> colours(1);
         switch (value.Kind) {
         case TPaintValue::None:
             return false;
         case TPaintValue::Colour:
-            c = value.Value;
+            colours[0] = value.Value;
             break;
         case TPaintValue::CurrentColour:
-            c = s.Colour;
+            colours[0] = s.Colour;
             break;
         case TPaintValue::Url: {
             auto it = FIds.find(value.Ref);
-            std::vector<TColour> colours;
             if (it == FIds.end() || !PaintServerColours(*it->second, FIds, FSheet, userSamples, userBox,
                                                         ctx.ViewportWidth, ctx.ViewportHeight, colours)) {
                 if (!value.Fallback) return false;
                 return Resolve(*value.Fallback, s, opacity, ctx, userSamples, userBox, out, paint);
             }
-            c = MeanColour(colours);
-            if (server) *server = std::move(colours);
+            if (server) *server = colours;
             break;
         }
         }
-        c.A *= opacity;
-        paint = c;
-        return Solid(c, userSamples, ctx.M, ctx.BackdropLimit, out);
+        for (TColour& c : colours) c.A *= opacity;
+        paint = MeanColour(colours);
+        return Solid(colours, userSamples, ctx.M, ctx.BackdropLimit, out);
     }
 
-    // A colour with its opacity as the solid colour it shows at the samples (user space).
-    bool Solid(const TColour& c, const std::vector<TPointD>& userSamples, const TMatrix& m, std::size_t limit,
-               TColour& out) const {
-        if (c.A >= 0.995) {
-            out = {c.R, c.G, c.B, 1};
+    // Colours with their opacity (one for every sample, or one for all) as the solid colour they
+    // show at the samples (user space).
+    bool Solid(const std::vector<TColour>& colours, const std::vector<TPointD>& userSamples, const TMatrix& m,
+               std::size_t limit, TColour& out) const {
+        const TColour mean = MeanColour(colours);
+        if (std::all_of(colours.begin(), colours.end(), [](const TColour& c) { return c.A >= 0.995; })) {
+            out = {mean.R, mean.G, mean.B, 1};
             return true;
         }
-        if (c.A < 0.002) return false;
+        if (mean.A < 0.002) return false;
         std::vector<TPointD> samples;
         samples.reserve(userSamples.size());
         for (TPointD p : userSamples) samples.push_back(m.Apply(p));
-        return FBackdrop.Solid(c, samples, limit, out);
+        return FBackdrop.Solid(colours, samples, limit, out);
     }
 
     // A fill from a paint server, settled once the whole drawing is read: only what later shapes
@@ -767,9 +767,9 @@ private:
                     colours.push_back(f.Colours[i]);
                 }
             if (samples.empty() || samples.size() == f.Samples.size()) continue;
-            TColour c = MeanColour(colours), solid;
-            c.A *= f.Opacity;
-            if (!Solid(c, samples, f.M, std::min(f.Limit, f.Region), solid)) continue;
+            for (TColour& c : colours) c.A *= f.Opacity;
+            TColour solid;
+            if (!Solid(colours, samples, f.M, std::min(f.Limit, f.Region), solid)) continue;
             auto paint = [&](TPageItem& path) {
                 path.FillColor = TColorValue::RGB(solid.R, solid.G, solid.B);
             };

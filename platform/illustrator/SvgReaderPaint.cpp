@@ -409,13 +409,9 @@ bool TBackdrop::CoveredAfter(std::size_t index, TPointD p) const {
     return false;
 }
 
-bool TBackdrop::Solid(const TColour& colour, const std::vector<TPointD>& samples, std::size_t limit,
+bool TBackdrop::Solid(const std::vector<TColour>& colours, const std::vector<TPointD>& samples, std::size_t limit,
                       TColour& out) const {
-    const double a = std::clamp(colour.A, 0.0, 1.0);
-    if (a >= 0.995) {
-        out = {colour.R, colour.G, colour.B, 1};
-        return true;
-    }
+    if (colours.empty()) return false;
     constexpr std::size_t kMostRegions = 400; // the nearest shapes beneath decide
     const std::size_t top = std::min(limit, FRegions.size());
     struct TSample {
@@ -423,7 +419,14 @@ bool TBackdrop::Solid(const TColour& colour, const std::vector<TPointD>& samples
         TColour Beneath; // what lies beneath alone, over white
     };
     std::vector<TSample> at;
-    for (TPointD p : samples) {
+    auto add = [&](const TColour& colour, double ur, double ug, double ub, double ua) {
+        const double a = std::clamp(colour.A, 0.0, 1.0), pa = a + (1 - a) * ua;
+        at.push_back({{a * colour.R + (1 - a) * ur + (1 - pa) * 255, a * colour.G + (1 - a) * ug + (1 - pa) * 255,
+                       a * colour.B + (1 - a) * ub + (1 - pa) * 255, pa},
+                      {ur + (1 - ua) * 255, ug + (1 - ua) * 255, ub + (1 - ua) * 255, ua}});
+    };
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const TPointD p = samples[i];
         // What lies beneath, laid over one another from the top down to an opaque one (premultiplied).
         double ur = 0, ug = 0, ub = 0, ua = 0;
         for (std::size_t k = top, seen = 0; k-- > 0 && seen < kMostRegions && ua < 0.999; ++seen) {
@@ -432,16 +435,9 @@ bool TBackdrop::Solid(const TColour& colour, const std::vector<TPointD>& samples
             const double w = (1 - ua) * region.Colour.A;
             ur += w * region.Colour.R, ug += w * region.Colour.G, ub += w * region.Colour.B, ua += w;
         }
-        const double pa = a + (1 - a) * ua;
-        at.push_back(
-            {{a * colour.R + (1 - a) * ur + (1 - pa) * 255, a * colour.G + (1 - a) * ug + (1 - pa) * 255,
-              a * colour.B + (1 - a) * ub + (1 - pa) * 255, pa},
-             {ur + (1 - ua) * 255, ug + (1 - ua) * 255, ub + (1 - ua) * 255, ua}});
+        add(colours[colours.size() == samples.size() ? i : 0], ur, ug, ub, ua);
     }
-    if (at.empty())
-        at.push_back(
-            {{a * colour.R + (1 - a) * 255, a * colour.G + (1 - a) * 255, a * colour.B + (1 - a) * 255, a},
-             {255, 255, 255, 0}});
+    if (at.empty()) add(MeanColour(colours), 0, 0, 0, 0);
     const double n = static_cast<double>(at.size());
     TColour mean{0, 0, 0, 1};
     for (const TSample& s : at) mean.R += s.Shown.R / n, mean.G += s.Shown.G / n, mean.B += s.Shown.B / n;

@@ -140,13 +140,14 @@ public:
     std::size_t Size() const { return FRegions.size(); }
     // Whether a region after `index` that is at least half opaque covers the point.
     bool CoveredAfter(std::size_t index, TPointD p) const;
-    // The solid colour nearest what a translucent paint shows over the regions before `limit` and
+    // The solid colour nearest what a paint shows over the regions before `limit` and
     // the white page, at the sample points (document coordinates): the mean of what it shows there.
     // False when leaving the shape unpainted is nearer: a faint paint over a drawing beneath, or one
     // that stays less than half opaque (with the faint paints beneath it) over the bare page, which
     // makes no ink of its own there (a soft shadow) where a solid shape would change the drawing's
     // silhouette. Such a paint still counts as lying beneath the paints that follow.
-    bool Solid(const TColour& colour, const std::vector<TPointD>& samples, std::size_t limit,
+    // `colours` holds one colour for every sample, or one for all.
+    bool Solid(const std::vector<TColour>& colours, const std::vector<TPointD>& samples, std::size_t limit,
                TColour& out) const;
 
 private:
