@@ -786,6 +786,34 @@ private:
         return true;
     }
 
+    // The subpaths in the document as one path, or a compound path of them (of several, or when
+    // the file marks it so); nullptr when none is left. `paint` is applied to every path.
+    template <class TPaint>
+    static std::shared_ptr<TPageItem> PathItem(const TXmlElement& e, std::vector<TSubpath>& subpaths,
+                                               const TMatrix& m, bool inferTypes, bool closeAll,
+                                               const TPaint& paint) {
+        std::vector<std::shared_ptr<TPageItem>> paths;
+        for (TSubpath& sp : subpaths) {
+            if (sp.Points.empty()) continue;
+            for (TPathPoint& p : sp.Points) {
+                p.Anchor = m.Apply(p.Anchor);
+                p.LeftDirection = m.Apply(p.LeftDirection);
+                p.RightDirection = m.Apply(p.RightDirection);
+            }
+            if (!Finite(sp.Points)) continue;
+            if (inferTypes) InferPointTypes(sp.Points);
+            auto path = TPageItem::NewPath(std::move(sp.Points), closeAll || sp.Closed);
+            paint(*path);
+            paths.push_back(std::move(path));
+        }
+        if (paths.empty()) return nullptr;
+        const std::string* compoundMark = e.Attribute("data-compound");
+        if (paths.size() == 1 && !(compoundMark && *compoundMark == "1")) return std::move(paths[0]);
+        auto compound = std::make_shared<TPageItem>(TItemKind::CompoundPath);
+        for (auto& p : paths) compound->AddMember(std::move(p));
+        return compound;
+    }
+
     // Paths from subpaths: one path, or a compound path of them.
     void Shape(const TXmlElement& e, std::vector<TSubpath> subpaths, const TStyle& s, const TContext& ctx,
                bool inferTypes) {
@@ -832,33 +860,14 @@ private:
         const bool cmykFill = plainFill && ParseCmyk(e.Attribute("data-fill-cmyk"), fillCmyk);
         const bool cmykStroke = plainStroke && ParseCmyk(e.Attribute("data-stroke-cmyk"), strokeCmyk);
 
-        std::vector<std::shared_ptr<TPageItem>> paths;
-        for (TSubpath& sp : subpaths) {
-            if (sp.Points.empty()) continue;
-            for (TPathPoint& p : sp.Points) {
-                p.Anchor = m.Apply(p.Anchor);
-                p.LeftDirection = m.Apply(p.LeftDirection);
-                p.RightDirection = m.Apply(p.RightDirection);
-            }
-            if (!Finite(sp.Points)) continue;
-            if (inferTypes) InferPointTypes(sp.Points);
-            auto path = TPageItem::NewPath(std::move(sp.Points), sp.Closed);
-            path->Filled = filled;
-            if (filled) path->FillColor = cmykFill ? fillCmyk : TColorValue::RGB(fill.R, fill.G, fill.B);
-            path->StrokeWidth = std::isfinite(scale) ? s.StrokeWidth * scale : s.StrokeWidth;
-            path->Evenodd = s.Evenodd;
-            if (const std::string* c = e.Attribute("data-clipping"); c && *c == "1") path->Clipping = true;
-            paths.push_back(std::move(path));
-        }
-        if (paths.empty()) return;
-        const std::string* compoundMark = e.Attribute("data-compound");
-        std::shared_ptr<TPageItem> item;
-        if (paths.size() == 1 && !(compoundMark && *compoundMark == "1")) {
-            item = std::move(paths[0]);
-        } else {
-            item = std::make_shared<TPageItem>(TItemKind::CompoundPath);
-            for (auto& p : paths) item->AddMember(std::move(p));
-        }
+        std::shared_ptr<TPageItem> item = PathItem(e, subpaths, m, inferTypes, false, [&](TPageItem& path) {
+            path.Filled = filled;
+            if (filled) path.FillColor = cmykFill ? fillCmyk : TColorValue::RGB(fill.R, fill.G, fill.B);
+            path.StrokeWidth = std::isfinite(scale) ? s.StrokeWidth * scale : s.StrokeWidth;
+            path.Evenodd = s.Evenodd;
+            if (const std::string* c = e.Attribute("data-clipping"); c && *c == "1") path.Clipping = true;
+        });
+        if (!item) return;
         item->Name = Label(e);
         item->Hidden = s.Hidden;
         // What later translucent paint lies over: this fill as shown, or a faint one left out.
@@ -958,30 +967,12 @@ private:
             std::vector<TSubpath> subpaths;
             bool inferTypes = true;
             if (!Outline(*shape, usedProps ? *usedProps : sp, sc, subpaths, inferTypes)) continue;
-            std::vector<std::shared_ptr<TPageItem>> paths;
-            for (TSubpath& s : subpaths) {
-                if (s.Points.empty()) continue;
-                for (TPathPoint& p : s.Points) {
-                    p.Anchor = sc.M.Apply(p.Anchor);
-                    p.LeftDirection = sc.M.Apply(p.LeftDirection);
-                    p.RightDirection = sc.M.Apply(p.RightDirection);
-                }
-                if (!Finite(s.Points)) continue;
-                if (inferTypes) InferPointTypes(s.Points);
-                auto path = TPageItem::NewPath(std::move(s.Points), true);
-                path->Clipping = true;
-                path->Evenodd = sc.Style.ClipEvenodd;
-                paths.push_back(std::move(path));
-            }
-            if (paths.empty()) continue;
-            std::shared_ptr<TPageItem> item;
-            const std::string* compoundMark = named->Attribute("data-compound");
-            if (paths.size() == 1 && !(compoundMark && *compoundMark == "1")) {
-                item = std::move(paths[0]);
-            } else {
-                item = std::make_shared<TPageItem>(TItemKind::CompoundPath);
-                for (auto& p : paths) item->AddMember(std::move(p));
-            }
+            std::shared_ptr<TPageItem> item =
+                PathItem(*named, subpaths, sc.M, inferTypes, true, [&](TPageItem& path) {
+                    path.Clipping = true;
+                    path.Evenodd = sc.Style.ClipEvenodd;
+                });
+            if (!item) continue;
             item->Name = Label(*named);
             group.AddMember(std::move(item));
             any = true;
