@@ -230,6 +230,7 @@ public:
         if (const std::string* cs = svg.Attribute("data-color-space"); cs && Trim(*cs) == "2")
             Doc->ColorSpace = 2;
 
+        FBackdrop.SetExtent(FBoard);
         TProperties rootProps(svg, FSheet);
         ctx.Style = Inherit(TStyle(), rootProps, ctx.Diagonal());
         ctx.M = FRoot.After(Transform(svg));

@@ -364,10 +364,55 @@ bool PaintServerColours(const TXmlElement& server, const TElementIndex& ids, con
     return false;
 }
 
+void TBackdrop::SetExtent(const TRectD& extent) {
+    if (!FRegions.empty() || extent.Empty || !(extent.Width() > 0) || !(extent.Height() > 0) ||
+        !std::isfinite(extent.Width()) || !std::isfinite(extent.Height()))
+        return;
+    FExtent = extent;
+}
+
+int TBackdrop::Column(double x) const {
+    const double k = (x - FExtent.Left) / FExtent.Width() * kGrid;
+    return !(k >= 0) ? 0 : k >= kGrid ? kGrid - 1 : static_cast<int>(k); // NaN too goes to the first
+}
+
+int TBackdrop::Row(double y) const {
+    const double k = (y - FExtent.Bottom) / FExtent.Height() * kGrid;
+    return !(k >= 0) ? 0 : k >= kGrid ? kGrid - 1 : static_cast<int>(k);
+}
+
 void TBackdrop::Add(std::shared_ptr<const TPageItem> item, const TColour& colour) {
     TRectD box = GeometricBounds(*item);
     if (box.Empty || !std::isfinite(box.Width()) || !std::isfinite(box.Height())) return;
+    if (FExtent.Empty) {
+        const double w = std::max(box.Width(), 1e-6) * 8, h = std::max(box.Height(), 1e-6) * 8;
+        const TPointD c = box.Centre();
+        SetExtent(TRectD::Of(c.X - w / 2, c.Y + h / 2, c.X + w / 2, c.Y - h / 2));
+        if (FExtent.Empty) FExtent = TRectD::Of(0, 1, 1, 0);
+    }
+    if (FCells.empty()) FCells.resize(kGrid * kGrid);
+    const auto index = static_cast<uint32_t>(FRegions.size());
     FRegions.push_back({std::move(item), box, colour, {}, false});
+    const int c0 = Column(box.Left), c1 = Column(box.Right), r0 = Row(box.Bottom), r1 = Row(box.Top);
+    if ((c1 - c0 + 1) * (r1 - r0 + 1) > 64) {
+        FLarge.push_back(index);
+        return;
+    }
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c) FCells[static_cast<std::size_t>(r * kGrid + c)].push_back(index);
+}
+
+std::vector<uint32_t> TBackdrop::Near(TPointD p, std::size_t begin, std::size_t end) const {
+    std::vector<uint32_t> out;
+    if (FCells.empty() || !std::isfinite(p.X) || !std::isfinite(p.Y)) return out;
+    const auto& cell = FCells[static_cast<std::size_t>(Row(p.Y) * kGrid + Column(p.X))];
+    for (const std::vector<uint32_t>* list : {&cell, &FLarge}) {
+        auto from = std::lower_bound(list->begin(), list->end(), begin);
+        auto to = std::lower_bound(from, list->end(), end);
+        out.insert(out.end(), from, to);
+    }
+    std::sort(out.begin(), out.end(), std::greater<>());
+    return out;
 }
 
 bool TBackdrop::Contains(const TRegion& region, TPointD p) const {
@@ -402,15 +447,15 @@ bool TBackdrop::Contains(const TRegion& region, TPointD p) const {
 }
 
 bool TBackdrop::CoveredAfter(std::size_t index, TPointD p) const {
-    for (std::size_t k = index + 1; k < FRegions.size(); ++k) {
+    for (uint32_t k : Near(p, index + 1, FRegions.size())) {
         const TRegion& region = FRegions[k];
         if (region.Colour.A >= 0.5 && Contains(region, p)) return true;
     }
     return false;
 }
 
-bool TBackdrop::Solid(const std::vector<TColour>& colours, const std::vector<TPointD>& samples, std::size_t limit,
-                      TColour& out) const {
+bool TBackdrop::Solid(const std::vector<TColour>& colours, const std::vector<TPointD>& samples,
+                      std::size_t limit, TColour& out) const {
     if (colours.empty()) return false;
     constexpr std::size_t kMostRegions = 400; // the nearest shapes beneath decide
     const std::size_t top = std::min(limit, FRegions.size());
@@ -421,15 +466,18 @@ bool TBackdrop::Solid(const std::vector<TColour>& colours, const std::vector<TPo
     std::vector<TSample> at;
     auto add = [&](const TColour& colour, double ur, double ug, double ub, double ua) {
         const double a = std::clamp(colour.A, 0.0, 1.0), pa = a + (1 - a) * ua;
-        at.push_back({{a * colour.R + (1 - a) * ur + (1 - pa) * 255, a * colour.G + (1 - a) * ug + (1 - pa) * 255,
-                       a * colour.B + (1 - a) * ub + (1 - pa) * 255, pa},
-                      {ur + (1 - ua) * 255, ug + (1 - ua) * 255, ub + (1 - ua) * 255, ua}});
+        at.push_back(
+            {{a * colour.R + (1 - a) * ur + (1 - pa) * 255, a * colour.G + (1 - a) * ug + (1 - pa) * 255,
+              a * colour.B + (1 - a) * ub + (1 - pa) * 255, pa},
+             {ur + (1 - ua) * 255, ug + (1 - ua) * 255, ub + (1 - ua) * 255, ua}});
     };
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const TPointD p = samples[i];
         // What lies beneath, laid over one another from the top down to an opaque one (premultiplied).
         double ur = 0, ug = 0, ub = 0, ua = 0;
-        for (std::size_t k = top, seen = 0; k-- > 0 && seen < kMostRegions && ua < 0.999; ++seen) {
+        std::size_t seen = 0;
+        for (uint32_t k : Near(p, 0, top)) {
+            if (++seen > kMostRegions || ua >= 0.999) break;
             const TRegion& region = FRegions[k];
             if (!Contains(region, p)) continue;
             const double w = (1 - ua) * region.Colour.A;

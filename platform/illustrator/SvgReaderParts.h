@@ -136,6 +136,9 @@ TColour MeanColour(const std::vector<TColour>& colours);
 // colour and opacity each shows, to tell what a translucent paint lies over.
 class TBackdrop {
 public:
+    // Where the drawing lies (its board), so that points find the regions near them quickly;
+    // without it, the first region's surroundings.
+    void SetExtent(const TRectD& extent);
     void Add(std::shared_ptr<const TPageItem> item, const TColour& colour);
     std::size_t Size() const { return FRegions.size(); }
     // Whether a region after `index` that is at least half opaque covers the point.
@@ -160,6 +163,16 @@ private:
     };
     std::vector<TRegion> FRegions;
     mutable std::map<const TPageItem*, TPolygons> FClips; // clipping paths, flattened
+    // The regions by the cells of a grid over the extent that their boxes meet, in drawing order;
+    // regions over many cells are kept apart, and every point meets them.
+    static constexpr int kGrid = 64;
+    TRectD FExtent;
+    std::vector<std::vector<uint32_t>> FCells;
+    std::vector<uint32_t> FLarge;
+    int Column(double x) const;
+    int Row(double y) const;
+    // The regions that may hold `p` with an index in [begin, end), the last first.
+    std::vector<uint32_t> Near(TPointD p, std::size_t begin, std::size_t end) const;
     // Inside the region and inside the clipping paths of the groups around it.
     bool Contains(const TRegion& region, TPointD p) const;
 };
