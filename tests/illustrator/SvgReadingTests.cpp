@@ -369,6 +369,10 @@ TEST(SvgReadingTest, TranslucentPaintAsTheNearestSolidPaint) {
          "<rect width=\"10\" height=\"10\" fill=\"#000000\"/><rect x=\"10\" width=\"10\" height=\"10\" "
          "fill=\"#ffff00\"/><rect width=\"20\" height=\"10\" fill=\"#ffffff\" opacity=\"0.15\"/>",
          false, 0, 0, 0},
+        {"beneath, far outside the board",
+         "<rect x=\"300\" y=\"-400\" width=\"20\" height=\"20\" fill=\"#0000ff\"/><rect x=\"305\" y=\"-395\" "
+         "width=\"10\" height=\"10\" fill=\"#ff0000\" opacity=\"0.5\"/>",
+         true, 127.5, 0, 127.5},
         {"what is hidden lies beneath nothing",
          "<rect width=\"10\" height=\"10\" fill=\"#00ff00\" display=\"none\"/><rect width=\"10\" "
          "height=\"10\" "
