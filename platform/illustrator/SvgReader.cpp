@@ -272,6 +272,9 @@ private:
     // Elements that use may add beyond those of the file, so that references nested in references
     // cannot grow without bound.
     static constexpr std::size_t kInstancedElements = 250000;
+    // And the path points they may add: a long path used many times would fill the memory.
+    static constexpr std::size_t kInstancedPoints = 2000000;
+    std::size_t FInstancedPoints = 0;
     static constexpr std::size_t kMostNestedUses = 32;
 
     TStyleSheet FSheet;
@@ -818,6 +821,13 @@ private:
     // Paths from subpaths: one path, or a compound path of them.
     void Shape(const TXmlElement& e, std::vector<TSubpath> subpaths, const TStyle& s, const TContext& ctx,
                bool inferTypes) {
+        if (!FUses.empty()) {
+            for (const TSubpath& sp : subpaths) FInstancedPoints += sp.Points.size();
+            if (FInstancedPoints > kInstancedPoints) {
+                FBudget = 0;
+                return;
+            }
+        }
         const TMatrix& m = ctx.M;
         const double scale = std::sqrt(std::fabs(m.A * m.D - m.B * m.C));
         double fillOpacity = s.FillOpacity * ctx.Alpha, strokeOpacity = s.StrokeOpacity * ctx.Alpha;

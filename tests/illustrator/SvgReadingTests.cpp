@@ -99,6 +99,19 @@ TEST(SvgReadingTest, ReferencesThatCannotEndAreCut) {
     auto doc = Read(body);
     EXPECT_GT(Shapes(*doc).size(), 1000u);
     EXPECT_LT(Shapes(*doc).size(), 1u << 19);
+
+    // A path of 4,000 points used 2^11 times: 8 million points if nothing stopped it.
+    std::string d = "M0 0";
+    for (int k = 0; k < 4000; ++k) d += "l1 0";
+    body = "<defs><path id=\"l0\" d=\"" + d + "\"/>";
+    for (int k = 1; k <= 11; ++k)
+        body += "<g id=\"l" + std::to_string(k) + "\"><use href=\"#l" + std::to_string(k - 1) +
+                "\"/><use href=\"#l" + std::to_string(k - 1) + "\"/></g>";
+    doc = Read(body + "</defs><use href=\"#l11\"/>");
+    std::size_t points = 0;
+    for (const TPageItem* s : Shapes(*doc)) points += s->Points.size();
+    EXPECT_GT(points, 1000000u);
+    EXPECT_LT(points, 2100000u);
 }
 
 TEST(SvgReadingTest, StyleSheetsCascadeAsSvgDoes) {
