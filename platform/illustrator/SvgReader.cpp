@@ -276,6 +276,9 @@ private:
     static constexpr std::size_t kInstancedPoints = 2000000;
     std::size_t FInstancedPoints = 0;
     static constexpr std::size_t kMostNestedUses = 32;
+    // Elements inside elements, counted through references too (the reader recurses).
+    static constexpr std::size_t kMostDepth = 512;
+    std::size_t FDepth = 0;
 
     TStyleSheet FSheet;
     TElementIndex FIds;
@@ -410,9 +413,15 @@ private:
     }
 
     void Element(const TXmlElement& e, const TContext& parent) {
-        if (!IsSvg(e) || IsNotRendered(e.Name) || FBudget == 0) return;
+        if (!IsSvg(e) || IsNotRendered(e.Name) || FBudget == 0 || FDepth >= kMostDepth) return;
         --FBudget;
         if (!ConditionsHold(e)) return;
+        ++FDepth;
+        ElementIn(e, parent);
+        --FDepth;
+    }
+
+    void ElementIn(const TXmlElement& e, const TContext& parent) {
         const std::string& n = e.Name;
         TProperties props(e, FSheet);
         TContext ctx = parent;

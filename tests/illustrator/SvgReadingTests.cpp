@@ -100,6 +100,20 @@ TEST(SvgReadingTest, ReferencesThatCannotEndAreCut) {
     EXPECT_GT(Shapes(*doc).size(), 1000u);
     EXPECT_LT(Shapes(*doc).size(), 1u << 19);
 
+    // References into deep nesting: 31 uses of groups 250 deep would nest 7,800 elements.
+    std::string deep;
+    for (int k = 0; k < 31; ++k) {
+        deep += "<g id=\"d" + std::to_string(k) + "\">";
+        for (int j = 0; j < 250; ++j) deep += "<g>";
+        deep +=
+            k == 30 ? "<rect width=\"1\" height=\"1\"/>" : "<use href=\"#d" + std::to_string(k + 1) + "\"/>";
+        for (int j = 0; j < 250; ++j) deep += "</g>";
+        deep += "</g>";
+    }
+    doc = Read("<defs>" + deep + "</defs><use href=\"#d0\"/><rect width=\"2\" height=\"2\" id=\"after\"/>");
+    ASSERT_FALSE(Shapes(*doc).empty());
+    EXPECT_EQ(Shapes(*doc).back()->Name, u"after");
+
     // A path of 4,000 points used 2^11 times: 8 million points if nothing stopped it.
     std::string d = "M0 0";
     for (int k = 0; k < 4000; ++k) d += "l1 0";
