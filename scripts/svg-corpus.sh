@@ -2,13 +2,16 @@
 # Round-trips every SVG file of a folder through the stand-in's SVG reader and writer, renders the
 # original and the copy with rsvg-convert at the same size (the original 256 pixels wide) and prints
 # per file and in sum how far the copy differs: in silhouette (pixels at least half opaque in one
-# picture only, over those in either) and in colour (mean difference over white, of the pixels drawn
-# in either). Not part of CI; needs rsvg-convert (librsvg2-bin) and a build of tools/svg_corpus.
+# picture with none within a pixel in the other, over those in either) and in colour (mean
+# difference over white of the pixels inked in either; and of every pixel drawn). tools/svg_corpus
+# says how each is measured. Not part of CI; needs rsvg-convert (librsvg2-bin) and a build of
+# tools/svg_corpus.
 #
 #   scripts/svg-corpus.sh FOLDER [BUILD_FOLDER]      (BUILD_FOLDER defaults to build)
 #
-# Lines: "ok SILHOUETTE COLOUR FILE" (percentages), "refused FILE" (the reader raised an error),
-# "crashed FILE", "unrendered FILE" (rsvg-convert cannot render the original: not counted).
+# Lines: "ok SILHOUETTE COLOUR COLOUR-OF-EVERY-DRAWN-PIXEL FILE" (percentages), "refused FILE" (the
+# reader raised an error), "crashed FILE" (it crashed, took over a minute, or wrote what rsvg-convert
+# cannot render), "unrendered FILE" (rsvg-convert cannot render the original: not counted).
 # SVG_CORPUS_KEEP=FOLDER keeps the copies and pictures there.
 set -euo pipefail
 folder=${1:?usage: scripts/svg-corpus.sh FOLDER [BUILD_FOLDER]}
@@ -45,7 +48,9 @@ one() {
     fi
     local diff
     diff=$("$tool" compare "$a" "$b")
-    echo "$diff $file" | awk '{ printf "ok %.2f %.2f %.2f %s\n", 100 * $1, 100 * $2, 100 * $3, $4 }'
+    local figures
+    figures=$(echo "$diff" | awk '{ printf "%.2f %.2f %.2f", 100 * $1, 100 * $2, 100 * $3 }')
+    printf 'ok %s %s\n' "$figures" "$file" # one write, so that the workers' lines stay whole
 }
 export -f one
 
@@ -54,7 +59,7 @@ find "$folder" -name '*.svg' \( -type f -o -type l \) -print0 | sort -z |
     sort -k5 | tee "$work/results.txt"
 
 awk '
-    $1 == "ok" { n++; if ($2 <= 5) s5++; if ($3 <= 5) c5++; ss += $2; cs += $3 }
+    $1 == "ok" { n++; if ($2 <= 5) s5++; if ($3 <= 5) c5++; if ($4 <= 5) d5++; ss += $2; cs += $3 }
     $1 == "refused" { refused++ }
     $1 == "crashed" { crashed++ }
     $1 == "unrendered" { unrendered++ }
@@ -65,6 +70,7 @@ awk '
         if (total > 0) {
             printf "within 5%% in silhouette: %d (%.1f%%)\n", s5, 100 * s5 / total
             printf "within 5%% in colour:     %d (%.1f%%)\n", c5, 100 * c5 / total
+            printf "within 5%% in colour over every pixel drawn: %d (%.1f%%)\n", d5, 100 * d5 / total
             printf "mean difference: silhouette %.2f%%, colour %.2f%%\n", ss / (n ? n : 1), cs / (n ? n : 1)
         }
     }' "$work/results.txt"
