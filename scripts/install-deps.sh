@@ -6,7 +6,7 @@ packages=(
     qt6-base-dev libxkbcommon-dev
     libjpeg62-turbo-dev libpng-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    libpolyclipping-dev
+    libpolyclipping-dev libexpat1-dev
     locales
     xvfb xauth
 )

@@ -110,7 +110,7 @@ public:
     bool Selected = false; // the item itself; a path is also selected through its points
     bool Hidden = false;
 
-    // Paint of paths (a compound path paints with its first path's).
+    // Paint of paths (a compound path paints with its first path's) and of text frames.
     bool Filled = false;
     bool Stroked = false;
     TColorValue FillColor;

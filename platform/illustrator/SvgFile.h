@@ -1,9 +1,10 @@
 // SVG files: the drawing as SVG 1.1 with one top-level group per layer, object names as their
-// labels ("aria-label"), paths, groups and the basic shapes. Reading takes a plain, robust subset:
-// path data with every command (arcs become curves), rect, circle, ellipse, line, polyline,
-// polygon, image and text, transforms, paint from attributes and style properties, inherited as
-// SVG inherits it. What the format cannot say of a document (CMYK colours, the kinds of items that
-// are not paths) goes into data attributes that other readers ignore.
+// labels ("aria-label"), paths, groups, clipping groups (clipPath), text frames (text) and the
+// basic shapes. Reading takes SVG as other programs write it: path data with every command (arcs
+// become curves), the basic shapes, use and symbol, style sheets and style attributes in SVG's
+// cascade, inherited paint, clip paths; paint the model cannot hold becomes the nearest solid paint
+// (SvgReaderPaint.cpp). What the format cannot say of a document (CMYK colours, the kinds of items
+// that are not paths) goes into data attributes that other readers ignore.
 #pragma once
 
 #include "illustrator/Document.h"

@@ -49,6 +49,7 @@ std::string Hex(double r, double g, double b) {
 class TSvgWriter {
 public:
     std::string Out;
+    int FClipPaths = 0;
 
     void Attribute(std::string_view name, std::string_view value) {
         Out += ' ';
@@ -124,20 +125,45 @@ public:
         if (item.Hidden) Attribute("display", "none");
     }
 
-    void Shape(const TPageItem& paint, const std::vector<const TPageItem*>& paths, const TPageItem& item,
-               bool compound, int depth) {
+    // A path element up to its outline, the paths one after another.
+    void PathElement(const TPageItem& item, const std::vector<const TPageItem*>& paths, int depth) {
         Indent(depth);
         Out += "<path";
         Common(item);
         Out += " d=\"";
         for (const TPageItem* p : paths) PathData(*p);
         Out += '"';
+    }
+
+    void Shape(const TPageItem& paint, const std::vector<const TPageItem*>& paths, const TPageItem& item,
+               bool compound, int depth) {
+        PathElement(item, paths, depth);
         Paint("fill", paint.Filled, paint.FillColor);
         if (paint.Evenodd) Attribute("fill-rule", "evenodd");
         Paint("stroke", paint.Stroked, paint.StrokeColor);
         if (paint.Stroked) Attribute("stroke-width", NumberText(paint.StrokeWidth));
         if (paint.Clipping) Attribute("data-clipping", "1");
         if (compound) Attribute("data-compound", "1");
+        Out += "/>\n";
+    }
+
+    static bool IsClippingPath(const TPageItem& item) {
+        if (item.IsPath()) return item.Clipping;
+        return item.Kind == TItemKind::CompoundPath && !item.Members().empty() &&
+               item.Members().front()->Clipping;
+    }
+
+    // A clipping path as the outline of a clipPath: its geometry only.
+    void ClipShape(const TPageItem& item, int depth) {
+        std::vector<const TPageItem*> paths;
+        if (item.IsPath())
+            paths.push_back(&item);
+        else
+            for (auto& m : item.Members()) paths.push_back(m.get());
+        if (paths.empty()) return;
+        PathElement(item, paths, depth);
+        if (paths.front()->Evenodd) Attribute("clip-rule", "evenodd");
+        if (!item.IsPath()) Attribute("data-compound", "1");
         Out += "/>\n";
     }
 
@@ -153,15 +179,57 @@ public:
             Shape(*paths.front(), paths, item, true, depth);
             break;
         }
-        case TItemKind::Group:
+        case TItemKind::Group: {
+            // A clipping group: its clipping paths (or compound paths of them) become a clipPath
+            // that the group refers to; the other members are what it shows.
+            std::vector<const TPageItem*> clips;
+            for (auto& m : item.Members())
+                if (IsClippingPath(*m)) clips.push_back(m.get());
             Indent(depth);
             Out += "<g";
             Common(item);
+            std::string id;
+            if (!clips.empty()) {
+                id = "clip" + std::to_string(++FClipPaths);
+                Attribute("clip-path", "url(#" + id + ")");
+            }
             Out += ">\n";
-            for (auto& m : item.Members()) Item(*m, depth + 1);
+            if (!clips.empty()) {
+                Indent(depth + 1);
+                Out += "<clipPath";
+                Attribute("id", id);
+                Out += ">\n";
+                for (const TPageItem* clip : clips) ClipShape(*clip, depth + 2);
+                Indent(depth + 1);
+                Out += "</clipPath>\n";
+            }
+            for (auto& m : item.Members())
+                if (!IsClippingPath(*m)) Item(*m, depth + 1);
             Indent(depth);
             Out += "</g>\n";
             break;
+        }
+        case TItemKind::TextFrame: {
+            // Its text on the box's bottom line, as tall as the box, painted as the frame is;
+            // textLength keeps the width.
+            const TRectD& b = item.Box;
+            Indent(depth);
+            Out += "<text";
+            Common(item);
+            Attribute("x", NumberText(b.Left));
+            Attribute("y", NumberText(-b.Bottom));
+            Attribute("font-size", NumberText(b.Height()));
+            Attribute("textLength", NumberText(b.Width()));
+            Paint("fill", item.Filled, item.FillColor);
+            Paint("stroke", item.Stroked, item.StrokeColor);
+            if (item.Stroked) Attribute("stroke-width", NumberText(item.StrokeWidth));
+            if (!item.File.empty()) TextAttribute("data-file", item.File);
+            Attribute("data-kind", std::to_string(static_cast<int32_t>(item.Kind)));
+            Out += '>';
+            AppendEscaped(Out, item.Contents);
+            Out += "</text>\n";
+            break;
+        }
         default: {
             const bool picture = item.Kind == TItemKind::Raster || item.Kind == TItemKind::Placed;
             const TRectD& b = item.Box;

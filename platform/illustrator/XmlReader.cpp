@@ -1,81 +1,138 @@
 #include "illustrator/XmlReader.h"
 
+#include "illustrator/FileText.h"
 #include "rtl/System.h"
 
-#include <cstdint>
+#include <expat.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
 
 namespace illustrator {
 
 namespace {
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
+constexpr std::string_view kXlinkNamespace = "http://www.w3.org/1999/xlink";
 
-std::string_view LocalName(std::string_view name) {
-    std::size_t colon = name.find(':');
-    return colon == std::string_view::npos ? name : name.substr(colon + 1);
-}
+class TTreeBuilder {
+public:
+    explicit TTreeBuilder(std::size_t maxDepth) : FMaxDepth(maxDepth) {}
 
-void AppendUtf8(std::string& out, uint32_t code) {
-    if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = 0xFFFD;
-    std::u16string unit;
-    if (code < 0x10000) {
-        unit += static_cast<char16_t>(code);
-    } else {
-        unit += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
-        unit += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+    std::unique_ptr<TXmlElement> Root;
+
+    static void XMLCALL Start(void* self, const XML_Char* name, const XML_Char** attributes) {
+        static_cast<TTreeBuilder*>(self)->OnStart(name, attributes);
     }
-    out += rtl::ToUtf8(unit);
-}
+    static void XMLCALL End(void* self, const XML_Char*) { static_cast<TTreeBuilder*>(self)->OnEnd(); }
+    static void XMLCALL Characters(void* self, const XML_Char* text, int length) {
+        auto* b = static_cast<TTreeBuilder*>(self);
+        if (b->FDropped > 0 || b->FOpen.empty() || length <= 0) return;
+        TXmlElement& e = *b->FOpen.back();
+        (e.Children.empty() ? e.Text : e.Children.back()->Tail)
+            .append(text, static_cast<std::size_t>(length));
+    }
 
-// Appends text with its entities resolved; an unknown or malformed one stays as it stands.
-void AppendDecoded(std::string& out, std::string_view s) {
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != '&') {
-            out += s[i];
-            continue;
+private:
+    // The namespaces declared by an element, undone when it ends.
+    struct TScope {
+        std::vector<std::pair<std::string, std::string>> Declared; // prefix ("" the default), namespace
+    };
+
+    std::size_t FMaxDepth;
+    std::vector<TXmlElement*> FOpen;
+    std::vector<TScope> FScopes;
+    std::size_t FDropped = 0; // elements being skipped, still open
+
+    // The namespace bound to a prefix; for a prefix that was never declared, nullptr.
+    const std::string* Resolve(std::string_view prefix) const {
+        for (auto scope = FScopes.rbegin(); scope != FScopes.rend(); ++scope)
+            for (auto d = scope->Declared.rbegin(); d != scope->Declared.rend(); ++d)
+                if (d->first == prefix) return &d->second;
+        return nullptr;
+    }
+
+    void OnStart(const XML_Char* name, const XML_Char** attributes) {
+        if (FDropped > 0 || FOpen.size() >= FMaxDepth || (FOpen.empty() && Root)) {
+            ++FDropped;
+            return;
         }
-        std::size_t end = s.find(';', i);
-        if (end == std::string_view::npos || end - i > 12) {
-            out += '&';
-            continue;
+        TScope scope;
+        for (const XML_Char** a = attributes; a[0]; a += 2) {
+            std::string_view n = a[0];
+            if (n == "xmlns")
+                scope.Declared.emplace_back("", a[1]);
+            else if (n.substr(0, 6) == "xmlns:")
+                scope.Declared.emplace_back(std::string(n.substr(6)), a[1]);
         }
-        std::string_view name = s.substr(i + 1, end - i - 1);
-        if (name == "amp")
-            out += '&';
-        else if (name == "lt")
-            out += '<';
-        else if (name == "gt")
-            out += '>';
-        else if (name == "quot")
-            out += '"';
-        else if (name == "apos")
-            out += '\'';
-        else if (name.size() > 1 && name[0] == '#') {
-            uint32_t code = 0;
-            bool hex = name[1] == 'x' || name[1] == 'X', ok = name.size() > (hex ? 2u : 1u);
-            for (std::size_t k = hex ? 2 : 1; k < name.size() && ok; ++k) {
-                char c = name[k];
-                int d = c >= '0' && c <= '9'          ? c - '0'
-                        : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
-                        : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                      : -1;
-                ok = d >= 0;
-                if (ok)
-                    code = std::min<uint32_t>(code * (hex ? 16 : 10) + static_cast<uint32_t>(d), 0x110000);
+        FScopes.push_back(std::move(scope));
+
+        auto element = std::make_unique<TXmlElement>();
+        std::string_view qualified = name;
+        std::size_t colon = qualified.find(':');
+        std::string_view prefix =
+            colon == std::string_view::npos ? std::string_view() : qualified.substr(0, colon);
+        element->Name =
+            std::string(colon == std::string_view::npos ? qualified : qualified.substr(colon + 1));
+        if (const std::string* ns = Resolve(prefix))
+            element->Namespace = *ns;
+        else if (!prefix.empty())
+            element->Namespace = "undeclared:" + std::string(prefix); // foreign to every reader
+        for (const XML_Char** a = attributes; a[0]; a += 2) {
+            std::string_view n = a[0];
+            std::size_t c = n.find(':');
+            if (c != std::string_view::npos && n.substr(0, 6) != "xmlns:") {
+                std::string_view p = n.substr(0, c);
+                const std::string* ns = Resolve(p);
+                if ((ns && *ns == kXlinkNamespace) || (!ns && p == "xlink")) n = n.substr(c + 1);
             }
-            if (!ok) {
-                out += '&';
-                continue;
-            }
-            AppendUtf8(out, code);
+            element->Attributes.emplace_back(std::string(n), a[1]);
+        }
+
+        TXmlElement* raw = element.get();
+        if (FOpen.empty()) {
+            Root = std::move(element);
         } else {
-            out += '&';
+            raw->Parent = FOpen.back();
+            FOpen.back()->Children.push_back(std::move(element));
+        }
+        FOpen.push_back(raw);
+    }
+
+    void OnEnd() {
+        if (FDropped > 0) {
+            --FDropped;
+            return;
+        }
+        if (!FOpen.empty()) FOpen.pop_back();
+        if (!FScopes.empty()) FScopes.pop_back();
+    }
+};
+
+// An encoding that expat does not know is taken for the ANSI code page, byte by byte.
+int XMLCALL AnsiEncoding(void*, const XML_Char*, XML_Encoding* info) {
+    for (int b = 0; b < 256; ++b) {
+        if (b < 0x80) {
+            info->map[b] = b;
             continue;
         }
-        i = end;
+        const rtl::UnicodeString u = rtl::AnsiToUnicode(std::string(1, static_cast<char>(b)));
+        info->map[b] = u.size() == 1 && (u[0] < 0xD800 || u[0] > 0xDFFF) ? u[0] : -1;
     }
+    info->data = nullptr;
+    info->convert = nullptr;
+    info->release = nullptr;
+    return XML_STATUS_OK;
+}
+
+// True when the text names its own encoding: a byte order mark or an XML declaration with one.
+bool DeclaresEncoding(std::string_view bytes) {
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF" || bytes.substr(0, 2) == "\xFF\xFE" ||
+        bytes.substr(0, 2) == "\xFE\xFF")
+        return true;
+    if (bytes.substr(0, 5) != "<?xml") return false;
+    std::string_view declaration = bytes.substr(0, bytes.find("?>"));
+    return declaration.find("encoding") != std::string_view::npos;
 }
 
 } // namespace
@@ -86,137 +143,27 @@ const std::string* TXmlElement::Attribute(std::string_view name) const {
     return nullptr;
 }
 
-std::unique_ptr<TXmlElement> ParseXml(std::string_view s, std::size_t maxDepth) {
-    const std::size_t n = s.size();
-    std::size_t i = s.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
-    std::unique_ptr<TXmlElement> root;
-    std::vector<TXmlElement*> open;
-    std::size_t dropped = 0; // elements being skipped, still open
-    auto skipTo = [&](std::string_view end, std::size_t from) {
-        std::size_t j = s.find(end, from);
-        return j == std::string_view::npos ? n : j + end.size();
-    };
-    while (i < n) {
-        if (s[i] != '<') {
-            std::size_t j = s.find('<', i);
-            if (j == std::string_view::npos) j = n;
-            if (!open.empty() && dropped == 0) AppendDecoded(open.back()->Text, s.substr(i, j - i));
-            i = j;
-            continue;
-        }
-        std::string_view rest = s.substr(i);
-        if (rest.substr(0, 4) == "<!--") {
-            i = skipTo("-->", i + 4);
-            continue;
-        }
-        if (rest.substr(0, 9) == "<![CDATA[") {
-            std::size_t j = s.find("]]>", i + 9);
-            std::size_t end = j == std::string_view::npos ? n : j;
-            if (!open.empty() && dropped == 0) open.back()->Text += s.substr(i + 9, end - (i + 9));
-            i = j == std::string_view::npos ? n : j + 3;
-            continue;
-        }
-        if (rest.substr(0, 2) == "<?") {
-            i = skipTo("?>", i + 2);
-            continue;
-        }
-        if (rest.substr(0, 2) == "<!") {
-            std::size_t j = i + 2;
-            int brackets = 0;
-            while (j < n && !(s[j] == '>' && brackets <= 0)) {
-                if (s[j] == '[') ++brackets;
-                if (s[j] == ']') --brackets;
-                ++j;
-            }
-            i = j < n ? j + 1 : n;
-            continue;
-        }
-        if (rest.substr(0, 2) == "</") {
-            std::size_t j = s.find('>', i + 2);
-            std::size_t end = j == std::string_view::npos ? n : j;
-            std::string_view name = s.substr(i + 2, end - (i + 2));
-            while (!name.empty() && IsBlank(name.back())) name.remove_suffix(1);
-            name = LocalName(name);
-            i = j == std::string_view::npos ? n : j + 1;
-            if (dropped > 0) {
-                --dropped;
-                continue;
-            }
-            for (std::size_t k = open.size(); k-- > 0;)
-                if (open[k]->Name == name) {
-                    open.resize(k);
-                    break;
-                }
-            continue;
-        }
-        // A start tag.
-        std::size_t j = i + 1;
-        while (j < n && !IsBlank(s[j]) && s[j] != '/' && s[j] != '>') ++j;
-        std::string_view name = s.substr(i + 1, j - (i + 1));
-        if (name.empty()) {
-            ++i; // a stray "<"
-            continue;
-        }
-        auto element = std::make_unique<TXmlElement>();
-        element->Name = std::string(LocalName(name));
-        bool selfClosing = false;
-        i = j;
-        while (i < n) {
-            if (IsBlank(s[i])) {
-                ++i;
-                continue;
-            }
-            if (s[i] == '>') {
-                ++i;
-                break;
-            }
-            if (s[i] == '/') {
-                if (i + 1 < n && s[i + 1] == '>') {
-                    selfClosing = true;
-                    i += 2;
-                    break;
-                }
-                ++i;
-                continue;
-            }
-            std::size_t a = i;
-            while (i < n && !IsBlank(s[i]) && s[i] != '=' && s[i] != '>' && s[i] != '/') ++i;
-            std::string_view attrName = s.substr(a, i - a);
-            while (i < n && IsBlank(s[i])) ++i;
-            std::string value;
-            if (i < n && s[i] == '=') {
-                ++i;
-                while (i < n && IsBlank(s[i])) ++i;
-                if (i < n && (s[i] == '"' || s[i] == '\'')) {
-                    char quote = s[i++];
-                    std::size_t end = s.find(quote, i);
-                    if (end == std::string_view::npos) end = n;
-                    AppendDecoded(value, s.substr(i, end - i));
-                    i = end < n ? end + 1 : n;
-                } else {
-                    std::size_t v = i;
-                    while (i < n && !IsBlank(s[i]) && s[i] != '>') ++i;
-                    AppendDecoded(value, s.substr(v, i - v));
-                }
-            }
-            if (attrName.empty()) {
-                ++i;
-                continue;
-            }
-            element->Attributes.emplace_back(std::string(LocalName(attrName)), std::move(value));
-        }
-        if (dropped > 0 || open.size() >= maxDepth || (open.empty() && root)) {
-            if (!selfClosing) ++dropped;
-            continue;
-        }
-        TXmlElement* raw = element.get();
-        if (open.empty())
-            root = std::move(element);
-        else
-            open.back()->Children.push_back(std::move(element));
-        if (!selfClosing) open.push_back(raw);
-    }
-    return root;
+std::unique_ptr<TXmlElement> ParseXml(std::string_view bytes, std::size_t maxDepth) {
+    const char* encoding = !DeclaresEncoding(bytes) && !IsValidUtf8(bytes) ? "x-ansi" : nullptr;
+    XML_Parser parser = XML_ParserCreate(encoding);
+    if (!parser) return nullptr;
+    TTreeBuilder builder(maxDepth);
+    XML_SetUserData(parser, &builder);
+    XML_SetElementHandler(parser, TTreeBuilder::Start, TTreeBuilder::End);
+    XML_SetCharacterDataHandler(parser, TTreeBuilder::Characters);
+    XML_SetUnknownEncodingHandler(parser, AnsiEncoding, nullptr);
+    // Entities of the internal subset are expanded, external ones never fetched.
+    XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
+    constexpr std::size_t kChunk = 1u << 20;
+    std::size_t done = 0;
+    do {
+        const std::size_t n = std::min(kChunk, bytes.size() - done);
+        const bool last = done + n == bytes.size();
+        if (XML_Parse(parser, bytes.data() + done, static_cast<int>(n), last) != XML_STATUS_OK) break;
+        done += n;
+    } while (done < bytes.size());
+    XML_ParserFree(parser);
+    return std::move(builder.Root);
 }
 
 } // namespace illustrator

@@ -33,6 +33,43 @@ TEST(SvgFileTest, DocumentsRoundTrip) {
     EXPECT_EQ(WriteSvg(*back), text);
 }
 
+TEST(SvgFileTest, ClippingGroupsAndTextFramesRoundTrip) {
+    auto doc = std::make_shared<TDocument>(200, 200);
+    TLayer& layer = *doc->CurrentLayer();
+    auto group = std::make_shared<TPageItem>(TItemKind::Group);
+    group->Name = u"Masked";
+    auto square = TPageItem::NewPath(RectangleOutline(150, 50, 100, 100, false), true);
+    square->Filled = true;
+    square->FillColor = TColorValue::RGB(255, 0, 0);
+    group->AddMember(square);
+    auto mask = TPageItem::NewPath(EllipseOutline(130, 70, 60, 60, false, true), true);
+    mask->Name = u"Mask";
+    mask->Clipping = true;
+    group->AddMember(mask);
+    layer.AddItem(group);
+    auto text = TPageItem::NewBox(TItemKind::TextFrame, TRectD::Of(10, 40, 90, 28));
+    text->Contents = u"A & <b>";
+    text->Filled = true;
+    text->FillColor = TColorValue::RGB(0, 0, 255);
+    layer.AddItem(text);
+    auto unpainted = TPageItem::NewBox(TItemKind::TextFrame, TRectD::Of(10, 20, 50, 10));
+    layer.AddItem(unpainted);
+
+    std::string svg = WriteSvg(*doc);
+    // What other programs draw: the group clipped by the mask, the texts as text.
+    EXPECT_NE(svg.find("<g aria-label=\"Masked\" clip-path=\"url(#clip1)\">"), std::string::npos) << svg;
+    EXPECT_NE(svg.find("<clipPath id=\"clip1\">"), std::string::npos);
+    EXPECT_NE(svg.find(">A &amp; &lt;b&gt;</text>"), std::string::npos);
+    auto back = ReadSvg(svg);
+    ExpectSameDocument(*doc, *back, 1e-4, 1e-9);
+    const auto& items = back->Layers()[0]->Items();
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_TRUE(items[1]->Filled);
+    EXPECT_EQ(items[1]->FillColor, TColorValue::RGB(0, 0, 255));
+    EXPECT_FALSE(items[2]->Filled) << "a text frame without paint stays without";
+    EXPECT_EQ(WriteSvg(*back), svg);
+}
+
 TEST(SvgFileTest, SavingAndOpeningThroughTheApplication) {
     TApplication app;
     auto doc = SampleDocument();
@@ -192,12 +229,53 @@ TEST(SvgFileTest, XmlDetails) {
     auto doc =
         Read("<!-- a comment with <path d=\"M0 0L1 1\"/> inside -->"
              "<![CDATA[ <rect width=\"1\" height=\"1\"/> ]]>"
-             "<path d='M0 0 L 10 0' aria-label='A &amp; B &#x41;&#66; &lt;&gt; &bogus;' stroke='black'/>",
+             "<path d='M0 0 L 10 0' aria-label='A &amp; B &#x41;&#66; &lt;&gt; &#x1F600;' stroke='black'/>",
              "width=\"10pt\" height=\"10pt\"");
-    EXPECT_EQ(Only(*doc).Name, u"A & B AB <> &bogus;");
+    EXPECT_EQ(Only(*doc).Name, u"A & B AB <> \U0001F600");
     EXPECT_FALSE(IsSvgData("<html><body/></html>"));
     EXPECT_TRUE(IsSvgData("\xEF\xBB\xBF  <?xml version=\"1.0\"?><svg/>"));
     EXPECT_THROW(ReadSvg("<html><svg/></html>"), EFileFormatError) << "the root must be an svg element";
+    EXPECT_THROW(ReadSvg("<svg xmlns=\"http://example.com/other\"/>"), EFileFormatError)
+        << "an svg element of another namespace";
+}
+
+TEST(SvgFileTest, MalformedXmlKeepsWhatCameBeforeTheError) {
+    // An entity that is not declared makes the document malformed: reading ends there.
+    auto doc = Read("<path d='M0 0 L 10 0' stroke='black'/><path aria-label='&bogus;' d='M0 0 L 1 0'/>");
+    ASSERT_EQ(doc->AllItems().size(), 1u);
+    EXPECT_EQ(doc->AllItems()[0]->Points.size(), 2u);
+    doc = ReadSvg(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\"><g><g><rect width=\"1\" height=\"1\"/><rect width=");
+    EXPECT_EQ(doc->AllItems().size(), 2u) << "a truncated file keeps its complete elements";
+}
+
+TEST(SvgFileTest, EntitiesOfTheDocumentTypeAreExpandedButNeverFetched) {
+    // Some editors declare their namespaces and colours as entities.
+    auto doc = ReadSvg("<?xml version=\"1.0\"?>\n<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" "
+                       "\"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\" [\n"
+                       "<!ENTITY ns_svg \"http://www.w3.org/2000/svg\">\n<!ENTITY red \"#ff0000\">\n"
+                       "<!ENTITY secret SYSTEM \"file:///etc/hostname\">\n]>\n"
+                       "<svg xmlns=\"&ns_svg;\" width=\"10\" height=\"10\"><rect width=\"1\" height=\"1\" "
+                       "fill=\"&red;\"/><text x=\"1\" y=\"5\">[&secret;]</text></svg>");
+    const auto& items = doc->Layers()[0]->Items();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0]->FillColor, TColorValue::RGB(255, 0, 0));
+    EXPECT_EQ(items[1]->Contents, u"[]") << "an external entity is not loaded";
+}
+
+TEST(SvgFileTest, TextOfOtherEncodings) {
+    // Declared Latin-1, and undeclared bytes that are not UTF-8, which are read as the ANSI code page.
+    auto doc =
+        ReadSvg("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><svg xmlns=\"http://www.w3.org/2000/svg\">"
+                "<path aria-label=\"caf\xE9\" d=\"M0 0L1 1\"/></svg>");
+    EXPECT_EQ(Only(*doc).Name, u"caf\u00E9");
+    doc = ReadSvg(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\"><path aria-label=\"\x80 5\" d=\"M0 0L1 1\"/></svg>");
+    EXPECT_EQ(Only(*doc).Name, u"\u20AC 5");
+    doc =
+        ReadSvg("<?xml version=\"1.0\" encoding=\"windows-1252\"?><svg xmlns=\"http://www.w3.org/2000/svg\">"
+                "<path aria-label=\"\x93q\x94\" d=\"M0 0L1 1\"/></svg>");
+    EXPECT_EQ(Only(*doc).Name, u"\u201Cq\u201D");
 }
 
 } // namespace
