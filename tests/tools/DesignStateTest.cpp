@@ -1,4 +1,5 @@
 // The shared design state: the stone lists the tools write and the preview entries.
+#include "common/UnitGlobalProbe.h"
 #include "tools/GL2Vars.h"
 
 #include <gtest/gtest.h>
@@ -125,12 +126,10 @@ TEST_F(DesignState, FinalizationEmptiesEverything) {
     AppendToStonesList(Row(2, 0));
     AddListToPreview(u"BM3F");
     GL2VarsFinalization();
-    EXPECT_EQ(StoneFilter.Count, 0);
-    EXPECT_TRUE(StoneFilter.Stone.empty());
-    EXPECT_EQ(StonesToDraw.count, 0);
-    EXPECT_TRUE(StonesToDraw.Stone.empty());
-    EXPECT_EQ(StonesList.count, 0);
-    EXPECT_EQ(PreviewList.Count, 0);
+    EXPECT_TRUE(kesptest::HoldsNoValue(StoneFilter));
+    EXPECT_TRUE(kesptest::HoldsNoValue(StonesToDraw));
+    EXPECT_TRUE(kesptest::HoldsNoValue(StonesList));
+    EXPECT_TRUE(kesptest::HoldsNoValue(PreviewList));
     EXPECT_FALSE(PreviewCollect);
 }
 
