@@ -330,4 +330,84 @@ INSTANTIATE_TEST_SUITE_P(
         SelectionCase{"CollinearPiecesWithLargeTolerance", 10, 20, 2, 20, 5, 5, 50, 0, 100, 5, 1e4}),
     [](const testing::TestParamInfo<SelectionCase>& info) { return std::string(info.param.Name); });
 
+// Every node is its integer point divided by 10000, rounded as the division rounds, over the whole
+// range of coordinates: a long path of straight segments whose anchors are spread over it.
+TEST_F(ShapeModelTest, EveryNodeIsTheQuotientOfItsPoint) {
+    Dice dice(21);
+    std::vector<TBezierNodeData> points;
+    for (int k = 0; k < 200000; ++k) {
+        // Magnitudes from units to the largest, evenly over their logarithm.
+        const double scale = std::ldexp(1.0, dice.Below(32)) / 10000;
+        const double x = std::min(dice.Signed(scale), 214748.0), y = std::max(dice.Signed(scale), -214748.0);
+        points.push_back(shapes::Corner(x, y));
+    }
+    shapes::Select({shapes::Item({shapes::PathSubpath(points, false)})});
+    FlattenShapes(5, 0.001);
+    const TSbpData& s = ShapeData.Shape[0].Sbp[0];
+    ASSERT_EQ(s.NodeCount, 200000);
+    for (int32_t k = 0; k < s.NodeCount; ++k) {
+        const TBezierINTNodeData& p = s.BezierINT[s.Node[k].ParentIndex];
+        ASSERT_EQ(Bits(s.Node[k].X), Bits(double(p.x) / 10000)) << p.x;
+        ASSERT_EQ(Bits(s.Node[k].Y), Bits(double(p.y) / 10000)) << p.y;
+    }
+}
+
+// Pieces whose flatness is decided by the last bit: for each piece the tolerances around the one at
+// which the rule's two sides meet, so that one of them is flat and the next is split. Handed in at
+// depth 1 with depth limit 1: a flat piece adds one point, a split one two.
+struct TieCase {
+    const char* Name;
+    uint32_t Seed;
+    double Spread; // control points within +-Spread units of the piece's start
+    double Offset; // the start within +-Offset units of the origin
+    friend void PrintTo(const TieCase& c, std::ostream* os) { *os << c.Name; }
+};
+
+class FlatnessTies : public ShapeModelTest, public testing::WithParamInterface<TieCase> {};
+
+TEST_P(FlatnessTies, DecidedAsTheRuleDecides) {
+    const TieCase& c = GetParam();
+    Dice dice(c.Seed);
+    int flat = 0, split = 0;
+    for (int piece = 0; piece < 400; ++piece) {
+        const double x0 = dice.Signed(c.Offset), y0 = dice.Signed(c.Offset);
+        int32_t v[8];
+        for (int k = 0; k < 8; ++k) v[k] = int32_t((k % 2 ? y0 : x0) + dice.Signed(c.Spread));
+        // The tolerance at which tolerance * L equals (d2 + d3)^2 in the rule's arithmetic.
+        const double dx = double(int64_t(v[6]) - v[0]) / 10000, dy = double(int64_t(v[7]) - v[1]) / 10000;
+        const double d2 = std::fabs((double(v[2]) / 10000 - double(v[6]) / 10000) * dy -
+                                    (double(v[3]) / 10000 - double(v[7]) / 10000) * dx);
+        const double d3 = std::fabs((double(v[4]) / 10000 - double(v[6]) / 10000) * dy -
+                                    (double(v[5]) / 10000 - double(v[7]) / 10000) * dx);
+        const double L = dx * dx + dy * dy;
+        if (!(d2 > 1e-20 && d3 > 1e-20 && L > 0)) continue;
+        double tolerance = (d2 + d3) * (d2 + d3) / L;
+        for (int step = 0; step < 4; ++step) tolerance = std::nextafter(tolerance, 0.0);
+        for (int step = 0; step < 9; ++step, tolerance = std::nextafter(tolerance, 1e300)) {
+            RuleFlattening rule;
+            rule.MaxDepth = 1;
+            rule.Tolerance = tolerance;
+            rule.FlattenBezier(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], 1);
+            FlattenMaxDepth = 1;
+            FlattenTolerance = tolerance;
+            FlattenPointCount = 0;
+            FlattenBezier(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], 1);
+            ASSERT_EQ(FlattenPointCount, rule.Count) << "piece " << piece << ", tolerance " << tolerance;
+            (rule.Count == 1 ? flat : split) += 1;
+        }
+    }
+    // Both outcomes occur around every tie.
+    EXPECT_GT(flat, 400);
+    EXPECT_GT(split, 400);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FlatnessTies,
+                         testing::Values(TieCase{"SmallPiecesNearTheOrigin", 11, 300, 1000},
+                                         TieCase{"DrawingSizedPieces", 12, 3e5, 3e6},
+                                         TieCase{"SmallPiecesFarOut", 13, 500, 1e9},
+                                         TieCase{"LargePiecesFarOut", 14, 1e8, 9e8}),
+                         [](const testing::TestParamInfo<TieCase>& info) {
+                             return std::string(info.param.Name);
+                         });
+
 } // namespace
