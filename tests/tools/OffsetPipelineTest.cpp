@@ -155,6 +155,180 @@ TAllSegmentsArr PlainChainLoops(const TAllSegments& pieces) {
     return loops;
 }
 
+// The contour stages as they are stated: every subpath's segments oriented, cleaned of nearly
+// collinear points, cut of spikes and shifted, each mitre computed for its own segment.
+TAllSegments PlainSimplifyContour(const TAllSegments& segments) {
+    const int32_t n = segments.count;
+    std::vector<TOnePoint> p(n);
+    for (int32_t k = 0; k < n; ++k) p[k] = {segments.segment[k].x1, segments.segment[k].y1, true, k};
+    auto side2 = [&](int32_t o, int32_t a, int32_t b) {
+        return DistanceToLine(p[o].x, p[o].y, p[a].x, p[a].y, p[b].x, p[b].y, true);
+    };
+    for (bool dropped = true; dropped;) {
+        dropped = false;
+        for (int32_t pos = 0; pos < n; ++pos) {
+            if (!p[pos].b) continue;
+            int32_t n1 = -1, n2 = -1;
+            for (int32_t step = 1, k = pos; step <= n - 1 && n1 < 0; ++step)
+                if (p[k = NextIndex(k, n)].b) n1 = k;
+            if (n1 < 0) continue;
+            for (int32_t step = 1, k = n1; step <= n - 2 && n2 < 0; ++step)
+                if (p[k = NextIndex(k, n)].b) n2 = k;
+            if (n2 < 0) continue;
+            bool drop = side2(n1, pos, n2) < 0.01;
+            for (int32_t o = NextIndex(pos, n); o != n2 && drop; o = NextIndex(o, n))
+                if (o != n1 && side2(o, pos, n2) > 0.01) drop = false;
+            if (drop) {
+                p[n1].b = false;
+                dropped = true;
+            }
+        }
+    }
+    std::vector<TPointDbl> kept;
+    for (const TOnePoint& q : p)
+        if (q.b) kept.push_back({q.x, q.y});
+    TAllSegments out;
+    const int32_t m = static_cast<int32_t>(kept.size());
+    if (m < 3) return out;
+    for (int32_t k = 0; k < m; ++k) {
+        TOneSegment seg;
+        seg.x1 = kept[k].x;
+        seg.y1 = kept[k].y;
+        seg.x2 = kept[(k + 1) % m].x;
+        seg.y2 = kept[(k + 1) % m].y;
+        seg.Enabled = true;
+        out.segment.push_back(seg);
+    }
+    out.count = m;
+    return out;
+}
+
+TAllSegments PlainCutSpikes(TAllSegments contour) {
+    const int32_t n = contour.count;
+    auto& s = contour.segment;
+    TAllSegments out;
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t nx = NextIndex(i, n);
+        const TPointDbl a = StartOf(s[i]), b = EndOf(s[i]), c = EndOf(s[nx]);
+        if (std::fabs(AngleBetween(a.x, a.y, b.x, b.y, c.x, c.y)) < 5 * 0.017453292519943295) {
+            const double l = std::min(Distance(a.x, a.y, b.x, b.y), Distance(b.x, b.y, c.x, c.y));
+            const double o = std::min(std::fabs(OffsetDistance) / 5, l / 2);
+            const double toA = Angle(b.x, b.y, a.x, a.y), toC = Angle(b.x, b.y, c.x, c.y);
+            const TPointDbl p1{b.x + o * std::cos(toA), b.y + o * std::sin(toA)};
+            const TPointDbl p2{b.x + o * std::cos(toC), b.y + o * std::sin(toC)};
+            s[i].x2 = p1.x;
+            s[i].y2 = p1.y;
+            s[nx].x1 = p2.x;
+            s[nx].y1 = p2.y;
+            out.segment.push_back(s[i]);
+            TOneSegment cut = s[i];
+            cut.x1 = p1.x;
+            cut.y1 = p1.y;
+            cut.x2 = p2.x;
+            cut.y2 = p2.y;
+            out.segment.push_back(cut);
+            if (i == n - 1) {
+                out.segment[0].x1 = p2.x;
+                out.segment[0].y1 = p2.y;
+            }
+        } else {
+            out.segment.push_back(s[i]);
+        }
+    }
+    out.count = static_cast<int32_t>(out.segment.size());
+    return out;
+}
+
+TAllSegments PlainOffsetSegments(const TAllSegments& contour, double d) {
+    const int32_t n = contour.count;
+    const auto& s = contour.segment;
+    TAllSegments out;
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t p = PrevIndex(i, n), nx = NextIndex(i, n);
+        TOneSegment o;
+        o.x1 = s[i].x1;
+        o.y1 = s[i].y1;
+        o.x2 = s[i].x2;
+        o.y2 = s[i].y2;
+        const TPointDbl b1 = BisectorPoint(StartOf(s[p]), StartOf(s[i]), EndOf(s[i]), d);
+        const TPointDbl b2 = BisectorPoint(StartOf(s[i]), EndOf(s[i]), EndOf(s[nx]), d);
+        TPointDbl o1, o2;
+        OffsetSegmentPoints(StartOf(s[i]), EndOf(s[i]), d, o1, o2);
+        o.bx1 = b1.x;
+        o.by1 = b1.y;
+        o.bx2 = b2.x;
+        o.by2 = b2.y;
+        o.xo1 = o1.x;
+        o.yo1 = o1.y;
+        o.xo2 = o2.x;
+        o.yo2 = o2.y;
+        o.HasBisector = true;
+        o.Enabled = true;
+        out.segment.push_back(o);
+    }
+    out.count = n;
+    return out;
+}
+
+TAllSegments PlainCollectOffsetSegments(const TOneShapeData& shape, double d) {
+    OffsetDistance = d;
+    TAllSegments all;
+    for (int32_t k = 0; k < shape.SbpCount; ++k) {
+        const TSbpData& sbp = shape.Sbp[k];
+        const int32_t n = sbp.NodeCount;
+        double area = 0;
+        if (sbp.IsCurve)
+            for (int32_t j = 0; j < n; ++j)
+                area += (sbp.Node[j].X + sbp.Node[(j + 1) % n].X) * 0.5 *
+                        (sbp.Node[j].Y - sbp.Node[(j + 1) % n].Y);
+        if (n <= 0 || sbp.Node[0].X != sbp.Node[n - 1].X || sbp.Node[0].Y != sbp.Node[n - 1].Y) continue;
+        const bool forward = sbp.IsOutside ? area > 0 : area < 0;
+        TAllSegments segments;
+        for (int32_t j = 0; j < n - 1; ++j) {
+            const TNodeData& from = forward ? sbp.Node[j] : sbp.Node[n - 1 - j];
+            const TNodeData& to = forward ? sbp.Node[j + 1] : sbp.Node[n - 2 - j];
+            TOneSegment seg;
+            seg.x1 = from.X;
+            seg.y1 = from.Y;
+            seg.x2 = to.X;
+            seg.y2 = to.Y;
+            segments.segment.push_back(seg);
+        }
+        segments.count = n - 1;
+        const TAllSegments contour = PlainOffsetSegments(PlainCutSpikes(PlainSimplifyContour(segments)), d);
+        const int32_t first = all.count;
+        for (int32_t j = 0; j < contour.count; ++j) {
+            TOneSegment seg = contour.segment[j];
+            seg.next = j + 1 < contour.count ? first + j + 1 : first;
+            seg.prev = j > 0 ? first + j - 1 : first + contour.count - 1;
+            all.segment.push_back(seg);
+        }
+        all.count += contour.count;
+    }
+    return all;
+}
+
+TAllSegments PlainChooseSegmentEnds(const TAllSegments& all) {
+    const int sd = OffsetDistance > 0 ? 1 : (OffsetDistance < 0 ? -1 : 0);
+    auto sign = [](double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); };
+    TAllSegments out;
+    for (int32_t i = 0; i < all.count; ++i) {
+        const TOneSegment &s = all.segment[i], &p = all.segment[s.prev], &nx = all.segment[s.next];
+        const int sa = sign(DistanceToLine(p.x1, p.y1, s.x1, s.y1, s.x2, s.y2));
+        const int sb = sign(DistanceToLine(nx.x2, nx.y2, s.x1, s.y1, s.x2, s.y2));
+        TOneSegment o;
+        o.x1 = sa == sd ? s.bx1 : s.xo1;
+        o.y1 = sa == sd ? s.by1 : s.yo1;
+        o.x2 = sb == sd ? s.bx2 : s.xo2;
+        o.y2 = sb == sd ? s.by2 : s.yo2;
+        o.ParentSegmentIndex = i;
+        o.Enabled = true;
+        out.segment.push_back(o);
+    }
+    out.count = all.count;
+    return out;
+}
+
 // --- comparison ---------------------------------------------------------------------------------
 
 bool SameBits(double a, double b) {
@@ -169,6 +343,24 @@ bool SameBits(double a, double b) {
         if (!SameBits(x.x1, y.x1) || !SameBits(x.y1, y.y1) || !SameBits(x.x2, y.x2) ||
             !SameBits(x.y2, y.y2) || x.Enabled != y.Enabled || x.ParentSegmentIndex != y.ParentSegmentIndex)
             return ::testing::AssertionFailure() << "segment " << k << " differs";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Every field the contour stages fill, bit for bit.
+::testing::AssertionResult SameContourSegments(const TAllSegments& a, const TAllSegments& b) {
+    if (a.count != b.count || a.segment.size() != b.segment.size())
+        return ::testing::AssertionFailure() << "counts " << a.count << " and " << b.count;
+    for (int32_t k = 0; k < a.count; ++k) {
+        const TOneSegment &x = a.segment[k], &y = b.segment[k];
+        const double xs[] = {x.x1, x.y1, x.x2, x.y2, x.xo1, x.yo1, x.xo2, x.yo2, x.bx1, x.by1, x.bx2, x.by2};
+        const double ys[] = {y.x1, y.y1, y.x2, y.y2, y.xo1, y.yo1, y.xo2, y.yo2, y.bx1, y.by1, y.bx2, y.by2};
+        for (int v = 0; v < 12; ++v)
+            if (!SameBits(xs[v], ys[v]))
+                return ::testing::AssertionFailure() << "segment " << k << ", value " << v;
+        if (x.HasBisector != y.HasBisector || x.Enabled != y.Enabled || x.next != y.next ||
+            x.prev != y.prev || x.ParentSegmentIndex != y.ParentSegmentIndex)
+            return ::testing::AssertionFailure() << "segment " << k << ": flags or links differ";
     }
     return ::testing::AssertionSuccess();
 }
@@ -260,6 +452,16 @@ std::vector<TCase> VariedShapes() {
     for (int k = 0; k < 4; ++k)
         cases.push_back({"self-crossing " + std::to_string(k),
                          Item({Polyline(RandomPolygon(rng, 12 + 6 * k, 20), true)})});
+    // Gears: teeth 1 mm high on segments about 1 mm long, every corner sharp, half of them inner.
+    for (int n : {100, 1000}) {
+        std::vector<TXY> p;
+        const double r = n / (2 * 3.141592653589793);
+        for (int k = 0; k < n; ++k) {
+            const double a = 2 * 3.141592653589793 * k / n, rr = r + (k % 2);
+            p.push_back({rr * std::cos(a), rr * std::sin(a)});
+        }
+        cases.push_back({"gear of " + std::to_string(n), Item({Polyline(p, true)})});
+    }
     return cases;
 }
 
@@ -340,12 +542,22 @@ TEST(OffsetPipeline, ChainLoopsFollowsTheLowestIndex) {
     ASSERT_TRUE(SameLoops(loops, PlainChainLoops(pieces)));
 }
 
+TEST(OffsetPipeline, ContourStagesMatchTheirStatement) {
+    for (const TCase& c : VariedShapes())
+        for (double d : {-3.0, -1.0, -0.25, 0.4, 1.0, 4.0}) {
+            SCOPED_TRACE(c.Name + " at " + std::to_string(d));
+            const TAllSegments all = CollectOffsetSegments(c.Shape, d);
+            ASSERT_TRUE(SameContourSegments(all, PlainCollectOffsetSegments(c.Shape, d)));
+            ASSERT_TRUE(SameContourSegments(ChooseSegmentEnds(all), PlainChooseSegmentEnds(all)));
+        }
+}
+
 TEST(OffsetPipeline, MakeOffsetMatchesThePlainPipeline) {
     for (const TCase& c : VariedShapes())
         for (double d : {-2.0, -0.5, 0.5, 2.0}) {
             SCOPED_TRACE(c.Name + " at " + std::to_string(d));
-            const TAllSegments all = CollectOffsetSegments(c.Shape, d);
-            const TAllSegments ends = ChooseSegmentEnds(all);
+            const TAllSegments all = PlainCollectOffsetSegments(c.Shape, d);
+            const TAllSegments ends = PlainChooseSegmentEnds(all);
             const TAllSegmentsArr loops = PlainChainLoops(
                 PlainPruneOpenEnds(PlainRemoveBandPieces(PlainSplitAtCrossings(ends), all, ends)));
             std::vector<std::vector<TXY>> expected;
