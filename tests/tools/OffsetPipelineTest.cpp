@@ -81,14 +81,43 @@ TRectDbl Box4(const TOneSegment& a, const TOneSegment& b) {
     return {std::min(x.L, y.L), std::max(x.T, y.T), std::max(x.R, y.R), std::min(x.B, y.B)};
 }
 
+// The band test as it is stated: the test points' signed distances from the four sides, then the
+// crossings of the piece with the four edges.
+bool PlainPieceInBand(TPointDbl s, TPointDbl e, TPointDbl a, TPointDbl b, TPointDbl c, TPointDbl d) {
+    const double tol = 0.00001;
+    for (const TPointDbl t : {TPointDbl{(s.x + e.x) / 2, (s.y + e.y) / 2}, s, e}) {
+        const double v[4] = {
+            DistanceToLine(t.x, t.y, a.x, a.y, b.x, b.y), DistanceToLine(t.x, t.y, b.x, b.y, c.x, c.y),
+            DistanceToLine(t.x, t.y, c.x, c.y, d.x, d.y), DistanceToLine(t.x, t.y, d.x, d.y, a.x, a.y)};
+        bool clear = true, positive = true, negative = true;
+        for (double x : v) {
+            clear = clear && std::fabs(x) > tol;
+            positive = positive && x > 0;
+            negative = negative && x < 0;
+        }
+        if (clear && (positive || negative)) return true;
+    }
+    const TPointDbl edges[4][2] = {{a, b}, {b, c}, {c, d}, {a, d}};
+    for (const auto& edge : edges) {
+        const TPointDbl p = edge[0], q = edge[1];
+        const TSegmentCrossing x =
+            OffsetCurveMaker::SegmentIntersection(s.x, s.y, e.x, e.y, p.x, p.y, q.x, q.y);
+        if (x.NearBoth && x.X > std::min(p.x, q.x) && x.X < std::max(p.x, q.x) && x.Y > std::min(p.y, q.y) &&
+            x.Y < std::max(p.y, q.y) &&
+            std::min(Distance(x.X, x.Y, s.x, s.y), Distance(x.X, x.Y, e.x, e.y)) > tol)
+            return true;
+    }
+    return false;
+}
+
 TAllSegments PlainRemoveBandPieces(TAllSegments pieces, const TAllSegments& all, const TAllSegments& ends) {
     for (auto& piece : pieces.segment) {
         if (!piece.Enabled) continue;
         for (int32_t j = 0; j < all.count; ++j) {
             if (j == piece.ParentSegmentIndex) continue;
             if (!BoxesOverlap(SegmentBox(piece), Box4(all.segment[j], ends.segment[j]))) continue;
-            if (PieceInBand(StartOf(piece), EndOf(piece), StartOf(all.segment[j]), EndOf(all.segment[j]),
-                            EndOf(ends.segment[j]), StartOf(ends.segment[j]))) {
+            if (PlainPieceInBand(StartOf(piece), EndOf(piece), StartOf(all.segment[j]), EndOf(all.segment[j]),
+                                 EndOf(ends.segment[j]), StartOf(ends.segment[j]))) {
                 piece.Enabled = false;
                 break;
             }
@@ -550,6 +579,167 @@ TEST(OffsetPipeline, ContourStagesMatchTheirStatement) {
             ASSERT_TRUE(SameContourSegments(all, PlainCollectOffsetSegments(c.Shape, d)));
             ASSERT_TRUE(SameContourSegments(ChooseSegmentEnds(all), PlainChooseSegmentEnds(all)));
         }
+}
+
+// Needles of every sharpness near the spike angle, in every direction, with rays from long to
+// nearly nothing beside their coordinates: cut where the angle rule cuts, to the bit.
+TEST(OffsetPipeline, SpikesAreCutWhereTheAngleRuleCutsThem) {
+    const double degree = 0.017453292519943295;
+    std::vector<double> angles = {0,
+                                  1e-12,
+                                  1 * degree,
+                                  5 * degree,
+                                  5 * degree * (1 - 1e-15),
+                                  5 * degree * (1 + 1e-15),
+                                  10 * degree,
+                                  90 * degree,
+                                  179.9 * degree,
+                                  3.141592653589793};
+    for (double a = 3; a <= 7; a += 0.1) angles.push_back(a * degree);
+    // Far from the origin a ray of 1e-10 is two units in the last place of its tip's coordinates.
+    const TPointDbl tips[] = {{0, 0}, {1000, -2000}, {3e5, -2e5}};
+    const double lengths[] = {1, 1e-3, 1e-8, 0};
+    int cut = 0;
+    for (double angle : angles)
+        for (double direction : {0.0, 1.5707963267948966, 2.5, -2.2, 0.157, 0.942, 1.413, -0.628})
+            for (const TPointDbl b : tips)
+                for (double l1 : lengths)
+                    for (double l2 : {1.0, 1e-10}) {
+                        const TPointDbl a{b.x + l1 * std::cos(direction), b.y + l1 * std::sin(direction)};
+                        const TPointDbl c{b.x + l2 * std::cos(direction + angle),
+                                          b.y + l2 * std::sin(direction + angle)};
+                        const TPointDbl far{b.x - 7 * std::cos(direction + angle / 2),
+                                            b.y - 7 * std::sin(direction + angle / 2)};
+                        TAllSegments ring;
+                        for (const auto& [from, to] :
+                             {std::pair{far, a}, std::pair{a, b}, std::pair{b, c}, std::pair{c, far}}) {
+                            TOneSegment seg;
+                            seg.x1 = from.x;
+                            seg.y1 = from.y;
+                            seg.x2 = to.x;
+                            seg.y2 = to.y;
+                            seg.Enabled = true;
+                            ring.segment.push_back(seg);
+                        }
+                        ring.count = 4;
+                        OffsetDistance = -0.5;
+                        const TAllSegments got = CutSpikes(ring);
+                        ASSERT_TRUE(SameContourSegments(got, PlainCutSpikes(ring)))
+                            << "angle " << angle << ", direction " << direction << ", tip " << b.x
+                            << ", rays " << l1 << " and " << l2;
+                        cut += got.count - 4;
+                    }
+    EXPECT_GT(cut, 100);
+}
+
+// Pieces whose points lie at the tolerance from a side of the band, within a few roundings, and
+// pieces that end near the band's edges and corners: in the band exactly where the stated test
+// puts them.
+TEST(OffsetPipeline, BandTestMatchesItsStatementAtTheTolerance) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> u(-1, 1);
+    const double tol = 0.00001;
+    int in = 0, out = 0;
+    for (int band = 0; band < 300; ++band) {
+        const double scale = band % 3 == 0 ? 1e-3 : (band % 3 == 1 ? 1 : 500);
+        const TPointDbl offset{u(rng) * 1e4 * (band % 2), u(rng) * 1e4 * (band % 2)};
+        auto point = [&] { return TPointDbl{offset.x + u(rng) * scale, offset.y + u(rng) * scale}; };
+        const TPointDbl a = point(), b = point(), c = point(), d = band % 7 == 0 ? c : point();
+        const TPointDbl corners[4] = {a, b, c, d};
+        for (int side = 0; side < 4; ++side) {
+            const TPointDbl p = corners[side], q = corners[(side + 1) % 4];
+            const double length = std::hypot(q.x - p.x, q.y - p.y);
+            if (length == 0) continue;
+            const TPointDbl normal{-(q.y - p.y) / length, (q.x - p.x) / length};
+            for (double away : {-tol, tol})
+                for (int ulps = -6; ulps <= 6; ++ulps) {
+                    const double at = away * (1 + ulps * 0x1p-52), along = 0.5 + u(rng) * 0.4;
+                    const TPointDbl t{p.x + along * (q.x - p.x) + at * normal.x,
+                                      p.y + along * (q.y - p.y) + at * normal.y};
+                    // The point as either end and as the midpoint of a short piece around it.
+                    const TPointDbl far = point();
+                    const TPointDbl pieces[3][2] = {{t, far}, {far, t}, {{2 * t.x - b.x, 2 * t.y - b.y}, b}};
+                    for (const auto& piece : pieces) {
+                        const bool plain = PlainPieceInBand(piece[0], piece[1], a, b, c, d);
+                        ASSERT_EQ(PieceInBand(piece[0], piece[1], a, b, c, d), plain)
+                            << "band " << band << ", side " << side << ", " << ulps << " ulps";
+                        (plain ? in : out) += 1;
+                    }
+                }
+        }
+    }
+    EXPECT_GT(in, 1000);
+    EXPECT_GT(out, 1000);
+}
+
+// Zero-length pieces on a swept line beside one side of the band, which may lie at any angle and
+// length: the distance compared with the tolerance down to the last bit.
+TEST(OffsetPipeline, BandSidesDecideToTheLastBit) {
+    const double tol = 0.00001;
+    int in = 0, out = 0;
+    std::vector<double> lengths = {3.0, 7.0, 0.3, 0.007, 12345.678};
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> spread(0.001, 10000);
+    for (int k = 0; k < 60; ++k) lengths.push_back(spread(rng));
+    for (double length : lengths)
+        for (double turn : {0.0, 0.3, 1.1, 2.9, -0.7}) {
+            const double c = std::cos(turn), sn = std::sin(turn);
+            auto at = [&](double x, double y) { return TPointDbl{x * c - y * sn, x * sn + y * c}; };
+            // A band of `length` by 1000 on the positive side of a -> b.
+            const TPointDbl a = at(0, 0), b = at(length, 0), cc = at(length, 1000), d = at(0, 1000);
+            for (int ulps = -200; ulps <= 200; ++ulps) {
+                const TPointDbl t = at(length / 2, tol * (1 + ulps * 0x1p-52));
+                const bool plain = PlainPieceInBand(t, t, a, b, cc, d);
+                ASSERT_EQ(PieceInBand(t, t, a, b, cc, d), plain)
+                    << length << " at " << turn << ", " << ulps << " ulps";
+                (plain ? in : out) += 1;
+            }
+        }
+    EXPECT_GT(in, 100);
+    EXPECT_GT(out, 100);
+}
+
+// Short sides (a few times the tolerance) at any angle, and points walked across the tolerance one
+// unit in the last place of x at a time: their signed distances come out within a rounding of the
+// tolerance, where only the division decides.
+TEST(OffsetPipeline, ShortBandSidesDecideToTheLastBit) {
+    const double tol = 0.00001;
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> length(2.5e-5, 6e-5), turn(-3.1, 3.1);
+    int in = 0, out = 0;
+    for (int band = 0; band < 400; ++band) {
+        const double l = length(rng), t = turn(rng);
+        const TPointDbl a{0, 0}, b{l * std::cos(t), l * std::sin(t)};
+        const TPointDbl normal{-b.y / l, b.x / l};
+        const TPointDbl c{b.x + 1000 * normal.x, b.y + 1000 * normal.y}, d{1000 * normal.x, 1000 * normal.y};
+        TPointDbl p{b.x / 2 + tol * normal.x, b.y / 2 + tol * normal.y};
+        for (int step = 0; step < 40; ++step) p.x = std::nextafter(p.x, -1e300);
+        for (int step = 0; step < 80; ++step, p.x = std::nextafter(p.x, 1e300)) {
+            const bool plain = PlainPieceInBand(p, p, a, b, c, d);
+            ASSERT_EQ(PieceInBand(p, p, a, b, c, d), plain) << "band " << band << ", step " << step;
+            (plain ? in : out) += 1;
+        }
+    }
+    EXPECT_GT(in, 1000);
+    EXPECT_GT(out, 1000);
+}
+
+// A long piece whose line, extended by the slack of its parameter (1e-7 of its length), crosses an
+// edge of the band beyond its end: that crossing counts, with the edge wholly outside the piece's box.
+TEST(OffsetPipeline, CrossingsWithinTheParametersSlackCount) {
+    struct TCrossCase {
+        TPointDbl S, E, A, B, C, D;
+    };
+    const TCrossCase cases[] = {
+        {{0, 0}, {200, 0}, {-1.9e-5, -1}, {-1.1e-5, 1}, {-50, 1}, {-50, -1}},
+        {{200, 0}, {0, 0}, {-1.9e-5, -1}, {-1.1e-5, 1}, {-50, 1}, {-50, -1}},
+        {{0, 0}, {0, 200}, {-1, -1.9e-5}, {1, -1.1e-5}, {1, -50}, {-1, -50}},
+        {{7, 5}, {207, 5}, {207 + 1.1e-5, 4}, {207 + 1.9e-5, 6}, {260, 6}, {260, 4}},
+    };
+    for (const TCrossCase& k : cases) {
+        ASSERT_TRUE(PlainPieceInBand(k.S, k.E, k.A, k.B, k.C, k.D));
+        EXPECT_TRUE(PieceInBand(k.S, k.E, k.A, k.B, k.C, k.D)) << k.S.x << ", " << k.S.y;
+    }
 }
 
 TEST(OffsetPipeline, MakeOffsetMatchesThePlainPipeline) {
