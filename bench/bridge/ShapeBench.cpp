@@ -190,9 +190,5 @@ BENCHMARK(BM_QtContainsPoint)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    const kespbench::ModuleLoad module;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kespbench::RunWithModuleLoaded(argc, argv);
 }

@@ -7,6 +7,8 @@
 
 #include "tools/ModuleUnits.h"
 
+#include <benchmark/benchmark.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,5 +39,14 @@ public:
 private:
     std::filesystem::path FRoot;
 };
+
+// The main of a benchmark executable whose benchmarks use the module's state.
+inline int RunWithModuleLoaded(int argc, char** argv) {
+    const ModuleLoad module;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
 
 } // namespace kespbench

@@ -133,9 +133,5 @@ BENCHMARK(LayTenThousandStones)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    const kespbench::ModuleLoad module;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kespbench::RunWithModuleLoaded(argc, argv);
 }
