@@ -15,13 +15,15 @@ repetitions="${1:-9}"
 build="${FIGURES_BUILD:-build-figures}"
 cores=$(nproc)
 jobs="${JOBS:-$((cores < 4 ? cores : 4))}"
-benchmarks=(bridge_bench collector_bench illustrator_bench catalog_bench tools_bench edit_bench)
 
 launcher=()
 if command -v ccache >/dev/null; then
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKESP_BENCH=ON "${launcher[@]}" >/dev/null
+# Every benchmark executable the build lists; those the tables below do not know get a table of
+# their own benchmarks' times.
+mapfile -t benchmarks < <(xargs -n 1 basename <"$build/benchmarks.txt")
 cmake --build "$build" -j "$jobs" --target "${benchmarks[@]}" >/dev/null
 
 out="${KEEP_JSON:-$(mktemp -d)}"
@@ -41,10 +43,12 @@ cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
 mhz=$(sed -n 's/^cpu MHz[[:space:]]*: //p' /proc/cpuinfo | head -n 1 | cut -d. -f1)
 [ -z "$mhz" ] || cpu="$cpu at $mhz MHz"
 python3 - "$out" "$(date -u +%Y-%m-%d)" "${cpu:-unknown CPU}" "$cores" "$load_before" "$load_after" \
-    "$repetitions" <<'PYTHON'
+    "$repetitions" "${benchmarks[@]}" <<'PYTHON'
 import json, statistics, sys
 
-folder, date, cpu, cores, load_before, load_after, repetitions = sys.argv[1:]
+folder, date, cpu, cores, load_before, load_after, repetitions = sys.argv[1:8]
+executables = sys.argv[8:]
+known = {"bridge_bench", "collector_bench", "illustrator_bench", "catalog_bench", "tools_bench", "edit_bench"}
 
 
 def runs(bench):
@@ -163,4 +167,14 @@ for name, label in (("FillGridLarge", "Fill Grid, gap 1 mm"), ("FillGridShiftLar
     print(f"| {label} | {counter(t[name], 'stones')} | {median_ms(t[name])} |")
 print(f"| `LayStonesAlongPath`, 10,000 stones along 1,908 nodes "
       f"| {counter(t['LayTenThousandStones'], 'stones')} | {median_ms(t['LayTenThousandStones'])} |")
+
+for bench in executables:
+    if bench in known:
+        continue
+    print(f"\n#### `{bench}`\n")
+    print("| benchmark | median | lowest | highest |")
+    print("|---|---|---|---|")
+    for name, samples in runs(bench).items():
+        times = [x for x, _ in samples]
+        print(f"| `{name}` | {ms(statistics.median(times))} | {ms(min(times))} | {ms(max(times))} |")
 PYTHON
