@@ -5,44 +5,41 @@
 #include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 
-#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+
+// The linker's bounds of the records' section in this executable or library.
+extern "C" {
+extern TUnitGlobalGuard __start_kesp_unit_globals[] __attribute__((weak, visibility("hidden")));
+extern TUnitGlobalGuard __stop_kesp_unit_globals[] __attribute__((weak, visibility("hidden")));
+}
 
 namespace {
-
-struct TGuardedGlobal {
-    const unsigned char* Bytes;
-    std::size_t Size;
-    const char* Name;
-    const char* Unit;
-};
-
-// Filled while the files' globals are set up at load, so it needs no constructor itself.
-constinit TGuardedGlobal Guarded[256]{};
-constinit int GuardedCount = 0;
 
 // Runs when the sanitizer stops the program: names the global when the fault was in one.
 void NameGuardedGlobal() {
     const auto* at = static_cast<const unsigned char*>(__asan_get_report_address());
     if (!at) return;
-    for (int i = 0; i < GuardedCount; ++i) {
-        const TGuardedGlobal& g = Guarded[i];
-        if (at >= g.Bytes && at < g.Bytes + g.Size)
+    for (const TUnitGlobalGuard* g = __start_kesp_unit_globals; g != __stop_kesp_unit_globals; ++g)
+        if (at >= g->Bytes && at < g->Bytes + g->Size)
             std::fprintf(stderr,
                          "KespAICS6_Glintor: %s of unit %s used while it holds no value (before %s's "
                          "initialisation or after its finalisation)\n",
-                         g.Name, g.Unit, g.Unit);
-    }
+                         g->Name, g->Unit, g->Unit);
 }
 
 } // namespace
 
-bool UnitGlobalGuard(void* bytes, std::size_t size, bool live, const char* name, const char* unit) {
-    if (GuardedCount == 0) __sanitizer_set_death_callback(NameGuardedGlobal);
-    if (GuardedCount < int(sizeof(Guarded) / sizeof(Guarded[0])))
-        Guarded[GuardedCount++] = {static_cast<const unsigned char*>(bytes), size, name, unit};
-    if (!live) UnitGlobalClose(bytes, size);
-    return true;
+extern "C" void KespCloseUnitGlobals() {
+    __sanitizer_set_death_callback(NameGuardedGlobal);
+    for (const TUnitGlobalGuard* g = __start_kesp_unit_globals; g != __stop_kesp_unit_globals; ++g) {
+        // A compiler that laid the records out otherwise would make this walk read past them.
+        if (g->Magic != UnitGlobalGuardMagic) {
+            std::fprintf(stderr, "KespAICS6_Glintor: the records of the unit globals are not an array\n");
+            std::abort();
+        }
+        if (!*g->Live) UnitGlobalClose(g->Bytes, g->Size);
+    }
 }
 
 void UnitGlobalOpen(void* bytes, std::size_t size) {

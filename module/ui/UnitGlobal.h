@@ -10,9 +10,10 @@
 // The third name is the unit's, as the unit table names it.
 //
 // Built with AddressSanitizer, the storage of a global is poisoned while it holds no value (from
-// the load to its unit's initialisation, and again after its finalisation), so the first use out of
-// that time stops the program with the sanitizer's report and a line naming the global and its
-// unit. Otherwise none of it is compiled: the storage, the reference and every access are the same.
+// the load, or a test's start, to its unit's initialisation, and again after its finalisation), so
+// the first use out of that time stops the program with the sanitizer's report and a line naming
+// the global and its unit. Otherwise none of it is compiled: the storage, the reference and every
+// access are the same.
 #pragma once
 
 #include <cstddef>
@@ -36,8 +37,23 @@ template <class T> struct TUnitGlobal {
 };
 
 #if KESP_UNIT_GLOBAL_CHECKED
-// Records the global for the report and poisons its storage unless a value was already made.
-bool UnitGlobalGuard(void* bytes, std::size_t size, bool live, const char* name, const char* unit);
+// What the sanitizer build knows of each global: one record per global in a section of their own,
+// constant data that needs no code at load. The section is read as an array, so a record's size is
+// a multiple of the sanitizer's granule of 32 bytes: it then gets no red zone between records.
+struct alignas(32) TUnitGlobalGuard {
+    unsigned long long Magic;
+    unsigned char* Bytes;
+    std::size_t Size;
+    const bool* Live;
+    const char* Name;
+    const char* Unit;
+};
+static_assert(sizeof(TUnitGlobalGuard) % 32 == 0);
+constexpr unsigned long long UnitGlobalGuardMagic = 0x4b45535055474c42ull;
+// Closes the storage of every global of this executable or library that holds no value, and has the
+// sanitizer's report name the global a use of closed storage was in. The library's load calls it
+// before the units' initialisation, a test's main before its first case.
+extern "C" void KespCloseUnitGlobals();
 void UnitGlobalOpen(void* bytes, std::size_t size);
 void UnitGlobalClose(void* bytes, std::size_t size);
 #endif
@@ -66,12 +82,12 @@ template <class T> void UnitGlobalCreate(TUnitGlobal<T>& slot) {
 }
 
 // The storage is zero-filled (constinit) and the reference is an address constant, so neither needs
-// code at load; a test of the built library checks that it has no other load-time initialiser (the
-// guard, the only code that runs at load, exists in the sanitizer build alone).
+// code at load; a test of the built library checks that it has no other load-time initialiser.
 #if KESP_UNIT_GLOBAL_CHECKED
 #define KESP_UNIT_GLOBAL_GUARD(Name, Unit)                                                                   \
-    [[maybe_unused]] static const bool Name##Guarded =                                                       \
-        UnitGlobalGuard(Name##Slot.Bytes, sizeof(Name##Slot.Bytes), Name##Slot.Live, #Name, #Unit)
+    [[gnu::used, gnu::section("kesp_unit_globals")]] constinit static TUnitGlobalGuard Name##Guard {         \
+        UnitGlobalGuardMagic, Name##Slot.Bytes, sizeof(Name##Slot.Bytes), &Name##Slot.Live, #Name, #Unit     \
+    }
 #else
 #define KESP_UNIT_GLOBAL_GUARD(Name, Unit) static_assert(true)
 #endif

@@ -1,4 +1,5 @@
 // The shared design state: the stone lists the tools write and the preview entries.
+#include "bridge/IllustratorTLB.h"
 #include "common/UnitGlobalProbe.h"
 #include "tools/GL2Vars.h"
 
@@ -8,8 +9,15 @@ namespace {
 
 class DesignState : public testing::Test {
 protected:
-    void SetUp() override { GL2VarsInitialization(); }
-    void TearDown() override { GL2VarsFinalization(); }
+    // The design state and the application object, which the preview entries ask for the document.
+    void SetUp() override {
+        IllustratorTLBInitialization();
+        GL2VarsInitialization();
+    }
+    void TearDown() override {
+        GL2VarsFinalization();
+        IllustratorTLBFinalization();
+    }
 
     static TAllStonesToDraw Row(int stones, double x0) {
         StonesToDraw.count = 0;
