@@ -245,8 +245,9 @@ void OffsetCurveFormInitialization() {
 
 void OffsetCurveFormFinalization() {
     OffsetViewerProc = nullptr;
+    // Twice in a row, or after an initialisation that did not get as far, the list holds nothing.
     std::vector<TOffsetCurveFm*> windows;
-    windows.swap(ViewerWindows);
+    if (ViewerWindowsSlot.Live) windows.swap(ViewerWindows);
     for (TOffsetCurveFm* form : windows) delete form;
     UnitGlobalDestroy(ViewerWindowsSlot);
     OffsetCurveFm = nullptr;
