@@ -720,29 +720,7 @@ std::vector<int32_t> EnabledPieces(const std::vector<TPieceRec>& pieces) {
 
 TSegmentCrossing OffsetCurveMaker::SegmentIntersection(double x1, double y1, double x2, double y2, double x3,
                                                        double y3, double x4, double y4) {
-    constexpr double Tol = CrossingTolerance;
-    constexpr double NearMargin = Tol / 100;
-    TSegmentCrossing c;
-    const double s1 = std::fabs(y2 - y1) > 1e-10 ? (x2 - x1) / (y2 - y1) : 2147483647.0;
-    const double s2 = std::fabs(y4 - y3) > 1e-10 ? (x4 - x3) / (y4 - y3) : 2147483647.0;
-    const double den = (x2 - x1) * (y4 - y3) - (y2 - y1) * (x4 - x3);
-    if (std::fabs(den) > Tol && std::fabs(s2 - s1) > Tol) {
-        c.Ua = ((x4 - x3) * (y1 - y3) - (y4 - y3) * (x1 - x3)) / den;
-        c.Ub = ((x2 - x1) * (y1 - y3) - (y2 - y1) * (x1 - x3)) / den;
-        c.Parallel = false;
-        c.OnBoth = c.Ua >= 0 && c.Ua <= 1 && c.Ub >= 0 && c.Ub <= 1;
-        c.NearBoth =
-            c.Ua > -NearMargin && c.Ua < 1 + NearMargin && c.Ub > -NearMargin && c.Ub < 1 + NearMargin;
-        c.X = x1 + c.Ua * (x2 - x1);
-        c.Y = y1 + c.Ua * (y2 - y1);
-    } else {
-        c.Parallel = true;
-        c.OnBoth = c.NearBoth = false;
-        c.Ua = c.Ub = -1;
-        c.X = x1;
-        c.Y = y1;
-    }
-    return c;
+    return SegmentIntersectionWithin<CrossingTolerance>(x1, y1, x2, y2, x3, y3, x4, y4);
 }
 
 int32_t NextIndex(int32_t i, int32_t n) {
