@@ -48,9 +48,11 @@ function(kesp_add_test name)
     endif()
 endfunction()
 
-# kesp_add_bench(<name> SOURCES ... LIBS ...)
+# kesp_add_bench(<name> SOURCES ... LIBS ...): one Google Benchmark executable, listed in
+# <build>/benchmarks.txt (written by bench/CMakeLists.txt), which scripts/bench-smoke.sh runs.
 function(kesp_add_bench name)
     cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${B_SOURCES})
     target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
+    set_property(GLOBAL APPEND PROPERTY KESP_BENCHMARKS ${name})
 endfunction()

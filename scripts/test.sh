@@ -14,3 +14,4 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 cmake -S . -B build-san -DCMAKE_BUILD_TYPE=Debug -DKESP_SANITIZE=ON
 cmake --build build-san -j "$jobs"
 ctest --test-dir build-san --output-on-failure -j "$jobs"
+bash scripts/bench-smoke.sh build

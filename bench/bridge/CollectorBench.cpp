@@ -2,13 +2,13 @@
 // job (CollectSelection with points, as the along-curve tool asks, through late-bound automation
 // calls on the stand-in's server) against filling the same ShapeData from the document model
 // directly. The ratio of the two is the price of reading a document through automation.
+#include "../common/ModuleLoad.h"
 #include "../common/RatioReporter.h"
 #include "../common/SelectedPaths.h"
 #include "bridge/CollectorForm.h"
 #include "bridge/IllustratorTLB.h"
 #include "illustrator/Application.h"
 #include "illustrator/AutomationServer.h"
-#include "ui/TranslateForm.h"
 
 #include <QApplication>
 
@@ -22,27 +22,25 @@ namespace {
 
 using namespace illustrator;
 
-using kespbench::SelectedPaths;
 constexpr int kPaths = kespbench::kSelectedPaths;
 
+// The stand-in application both sides read, made once by main.
+std::shared_ptr<TApplication> gApp;
+
 void BM_CollectThroughAutomation(benchmark::State& state) {
-    auto app = SelectedPaths();
-    TAutomationServer server(app);
-    IllustratorTLBInitialization();
     SetCollectorOptions(true, false, true, false, false);
     for (auto _ : state) {
         CollectSelection();
         if (ShapeData.count != kPaths) state.SkipWithError("not every path was collected");
     }
-    CollectorFormFinalization();
-    IllustratorTLBFinalization();
+    ShapeData = TShapeData(); // lets go of the document's objects
     state.SetItemsProcessed(state.iterations() * kPaths);
 }
 BENCHMARK(BM_CollectThroughAutomation)->Unit(benchmark::kMillisecond);
 
 // The same records from the model: what the collector would cost without automation.
 void BM_CollectFromTheModel(benchmark::State& state) {
-    auto app = SelectedPaths();
+    const auto& app = gApp;
     for (auto _ : state) {
         ShapeData.count = 0;
         ShapeData.Shape.clear();
@@ -78,7 +76,7 @@ void BM_CollectFromTheModel(benchmark::State& state) {
         CompleteCollectedPaths();
         benchmark::DoNotOptimize(ShapeData.Shape.data());
     }
-    CollectorFormFinalization();
+    ShapeData = TShapeData();
     state.SetItemsProcessed(state.iterations() * kPaths);
 }
 BENCHMARK(BM_CollectFromTheModel)->Unit(benchmark::kMillisecond);
@@ -89,6 +87,10 @@ int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // The walk processes pending messages after each item, as it does in its window.
     QApplication qt(argc, argv);
+    gApp = kespbench::SelectedPaths();
+    // The module is unloaded (and lets go of the application object) before the server stops.
+    const TAutomationServer server(gApp);
+    const kespbench::ModuleLoad module;
     benchmark::Initialize(&argc, argv);
     kespbench::RatioReporter reporter({{"collector, 10,000 paths of 8 points: automation / model",
                                         "BM_CollectThroughAutomation", "BM_CollectFromTheModel"}});

@@ -10,6 +10,7 @@
 // Inside test: one closed polygon of 10,000 nodes (a star with 37 wavy arms) and 256 query points on
 // a grid over its box, 98 of them inside; PointInShape against QPolygonF::containsPoint with the
 // odd-even rule.
+#include "../common/ModuleLoad.h"
 #include "bridge/CollectorForm.h"
 
 #include <QPainterPath>
@@ -59,7 +60,7 @@ std::vector<Figure> Flowers() {
 }
 
 void SelectFigures(const std::vector<Figure>& figures) {
-    CollectorFormInitialization();
+    ShapeData = TShapeData();
     for (const Figure& f : figures) {
         TSbpData s;
         s.Closed = true;
@@ -78,7 +79,6 @@ void SelectFigures(const std::vector<Figure>& figures) {
 // Both sides start each round without a previous result (released outside the timing), so each
 // one times its flattening together with the allocation of its result.
 void BM_FlattenShapes(benchmark::State& state) {
-    CollectorFormInitialization();
     SelectFigures(Flowers());
     const TShapeData collected = ShapeData;
     int64_t points = 0;
@@ -92,7 +92,7 @@ void BM_FlattenShapes(benchmark::State& state) {
     for (const TOneShapeData& item : ShapeData.Shape) points += item.Sbp[0].NodeCount;
     state.counters["points"] = double(points);
     state.counters["segments"] = Items * SegmentsPerItem;
-    CollectorFormFinalization();
+    ShapeData = TShapeData();
 }
 
 void BM_QtToSubpathPolygons(benchmark::State& state) {
@@ -142,7 +142,6 @@ std::vector<std::pair<double, double>> Queries() {
 }
 
 void BM_PointInShape(benchmark::State& state) {
-    CollectorFormInitialization();
     TSbpData s;
     s.Closed = true;
     s.IsCurve = true;
@@ -166,7 +165,7 @@ void BM_PointInShape(benchmark::State& state) {
     }
     state.counters["inside"] = inside;
     state.SetItemsProcessed(state.iterations() * int64_t(queries.size()));
-    CollectorFormFinalization();
+    ShapeData = TShapeData();
 }
 
 void BM_QtContainsPoint(benchmark::State& state) {
@@ -190,4 +189,6 @@ BENCHMARK(BM_QtContainsPoint)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return kespbench::RunWithModuleLoaded(argc, argv);
+}

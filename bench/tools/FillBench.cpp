@@ -1,7 +1,7 @@
 // The five fill methods on a large shape: a disc of 400 mm across with a hole of 100 mm, filled
 // with stones of 2 mm (about 30,000 on the grid); and the hiding of overlapping stones, by the
-// neighbour search against every pair. The main of ToolsBench.cpp runs them in a kesp root of
-// their own.
+// neighbour search against every pair. The main of ToolsBench.cpp runs them with the module
+// loaded, in a kesp root of their own.
 #include "catalog/GL2LibClass.h"
 #include "rtl/System.h"
 #include "tools/GL2FFillForm.h"
@@ -29,7 +29,7 @@ TSbpData Circle(double r) {
 
 // ShapeData := the disc with its hole, flattened as the fill entry does.
 void SelectDisc() {
-    CollectorFormInitialization();
+    ShapeData = TShapeData();
     TOneShapeData item;
     item.Sbp = {Circle(200), Circle(50)};
     item.SbpCount = 2;
@@ -84,7 +84,7 @@ void RunMethod(benchmark::State& state, int32_t method, int stones, bool fix) {
     p.FL7F_RandomStonesCount = 100000;
     StoreFillParameters(p);
     // The master shape: a circle of 20 mm in the disc's ring.
-    CollectorFormInitialization();
+    ShapeData = TShapeData();
     TOneShapeData master;
     master.Sbp = {Circle(10)};
     master.SbpCount = 1;

@@ -1,5 +1,6 @@
 // Offset contours against Clipper's mitred offset on the same contours, reported as the ratio of
 // the two times; and a row of 10,000 stones laid along one path.
+#include "../common/ModuleLoad.h"
 #include "catalog/GL2LibClass.h"
 #include "tools/GL2FLineForm.h"
 #include "tools/GL2Vars.h"
@@ -10,9 +11,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -135,18 +133,5 @@ BENCHMARK(LayTenThousandStones)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    // The catalog sorts only with a factory library file in its kesp root: give the run a root of
-    // its own, never the user's.
-    char pattern[] = "/tmp/kesp-tools-bench-XXXXXX";
-    const std::filesystem::path root = mkdtemp(pattern);
-    setenv("KESP_ROOT", root.c_str(), 1);
-    std::filesystem::create_directories(root / "lib");
-    std::ofstream(root / "lib" / "GL64.dll").put('\0');
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    delete StonesLib;
-    StonesLib = nullptr;
-    std::filesystem::remove_all(root);
-    return 0;
+    return kespbench::RunWithModuleLoaded(argc, argv);
 }

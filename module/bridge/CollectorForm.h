@@ -12,6 +12,7 @@
 #include "ole/OleVariant.h"
 #include "rtl/System.h"
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -220,6 +221,38 @@ double AngleBetween(double px, double py, double vx, double vy, double qx, doubl
 double DistanceToLine(double px, double py, double x1, double y1, double x2, double y2, bool squared = false);
 TSegmentCrossing SegmentIntersection(double x1, double y1, double x2, double y2, double x3, double y3,
                                      double x4, double y4);
+// The same with a tolerance of its own (SegmentIntersection's is 0.0001; the offset contours use a
+// finer one); NearBoth allows a hundredth of it.
+template <double Tolerance>
+TSegmentCrossing SegmentIntersectionWithin(double x1, double y1, double x2, double y2, double x3, double y3,
+                                           double x4, double y4) {
+    constexpr double NearMargin = Tolerance / 100;
+    // Inverse slopes; a segment this close to level counts as level.
+    constexpr double SlopeEpsilon = 1e-10, FlatSlope = 2147483647;
+    TSegmentCrossing c;
+    const double s1 = std::fabs(y2 - y1) > SlopeEpsilon ? (x2 - x1) / (y2 - y1) : FlatSlope;
+    const double s2 = std::fabs(y4 - y3) > SlopeEpsilon ? (x4 - x3) / (y4 - y3) : FlatSlope;
+    const double den = (x2 - x1) * (y4 - y3) - (y2 - y1) * (x4 - x3);
+    if (std::fabs(den) > Tolerance && std::fabs(s2 - s1) > Tolerance) {
+        c.Ua = ((x4 - x3) * (y1 - y3) - (y4 - y3) * (x1 - x3)) / den;
+        c.Ub = ((x2 - x1) * (y1 - y3) - (y2 - y1) * (x1 - x3)) / den;
+        c.Parallel = false;
+        c.OnBoth = c.Ua >= 0 && c.Ua <= 1 && c.Ub >= 0 && c.Ub <= 1;
+        c.NearBoth =
+            c.Ua > -NearMargin && c.Ua < 1 + NearMargin && c.Ub > -NearMargin && c.Ub < 1 + NearMargin;
+        c.X = x1 + c.Ua * (x2 - x1);
+        c.Y = y1 + c.Ua * (y2 - y1);
+    } else {
+        c.Parallel = true;
+        c.OnBoth = false;
+        c.NearBoth = false;
+        c.Ua = -1;
+        c.Ub = -1;
+        c.X = x1;
+        c.Y = y1;
+    }
+    return c;
+}
 
 // Copies of the polylines alone (NodeCount and Node of every subpath; the items' Color too for
 // CopyShapeDataNodes); every other field of the copy is empty.

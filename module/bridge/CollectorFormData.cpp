@@ -1,9 +1,9 @@
 #include "bridge/CollectorForm.h"
 #include "ui/UnitGlobal.h"
 
-KESP_UNIT_GLOBAL(TShapeData, ShapeData);
-KESP_UNIT_GLOBAL(std::vector<TPoint>, FlattenPoints);
-KESP_UNIT_GLOBAL(std::vector<TPoint>, AIFilePoints);
+KESP_UNIT_GLOBAL(TShapeData, ShapeData, CollectorForm);
+KESP_UNIT_GLOBAL(std::vector<TPoint>, FlattenPoints, CollectorForm);
+KESP_UNIT_GLOBAL(std::vector<TPoint>, AIFilePoints, CollectorForm);
 constinit TCollectorOptions CollectorOptions;
 constinit int32_t CollectorMode = 1;
 

@@ -11,10 +11,6 @@ constexpr double Pi = std::numbers::pi;
 constexpr double HalfPi = Pi / 2;
 // Below this the segments of SegmentIntersection count as parallel.
 constexpr double SegmentTolerance = 0.0001;
-constexpr double NearMargin = SegmentTolerance / 100;
-// Inverse slope of a horizontal segment.
-constexpr double FlatSlope = 2147483647;
-constexpr double SlopeEpsilon = 1e-10;
 constexpr double NothingFound = 2147483647.0;
 
 inline size_t Used(int32_t count, size_t size) {
@@ -125,29 +121,7 @@ double DistanceToLine(double px, double py, double x1, double y1, double x2, dou
 
 TSegmentCrossing SegmentIntersection(double x1, double y1, double x2, double y2, double x3, double y3,
                                      double x4, double y4) {
-    TSegmentCrossing c;
-    const double s1 = std::fabs(y2 - y1) > SlopeEpsilon ? (x2 - x1) / (y2 - y1) : FlatSlope;
-    const double s2 = std::fabs(y4 - y3) > SlopeEpsilon ? (x4 - x3) / (y4 - y3) : FlatSlope;
-    const double den = (x2 - x1) * (y4 - y3) - (y2 - y1) * (x4 - x3);
-    if (std::fabs(den) > SegmentTolerance && std::fabs(s2 - s1) > SegmentTolerance) {
-        c.Ua = ((x4 - x3) * (y1 - y3) - (y4 - y3) * (x1 - x3)) / den;
-        c.Ub = ((x2 - x1) * (y1 - y3) - (y2 - y1) * (x1 - x3)) / den;
-        c.Parallel = false;
-        c.OnBoth = c.Ua >= 0 && c.Ua <= 1 && c.Ub >= 0 && c.Ub <= 1;
-        c.NearBoth =
-            c.Ua > -NearMargin && c.Ua < 1 + NearMargin && c.Ub > -NearMargin && c.Ub < 1 + NearMargin;
-        c.X = x1 + c.Ua * (x2 - x1);
-        c.Y = y1 + c.Ua * (y2 - y1);
-    } else {
-        c.Parallel = true;
-        c.OnBoth = false;
-        c.NearBoth = false;
-        c.Ua = -1;
-        c.Ub = -1;
-        c.X = x1;
-        c.Y = y1;
-    }
-    return c;
+    return SegmentIntersectionWithin<SegmentTolerance>(x1, y1, x2, y2, x3, y3, x4, y4);
 }
 
 TOneShapeData CopyShapeNodes(const TOneShapeData& source) {

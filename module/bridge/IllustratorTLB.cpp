@@ -1,7 +1,7 @@
 #include "bridge/IllustratorTLB.h"
 #include "ui/UnitGlobal.h"
 
-KESP_UNIT_GLOBAL(ole::OleVariant, IllustratorApp);
+KESP_UNIT_GLOBAL(ole::OleVariant, IllustratorApp, IllustratorTLB);
 
 namespace {
 // Set by the first successful creation; the object is not tested again while the module is loaded.

@@ -21,7 +21,7 @@ using rtl::UnicodeString;
 using namespace vcl;
 
 constinit TGL2UserCatAddFm* GL2UserCatAddFm = nullptr;
-KESP_UNIT_GLOBAL(TOneColor, EditedColor);
+KESP_UNIT_GLOBAL(TOneColor, EditedColor, GL2UserCatAddForm);
 
 namespace {
 

@@ -16,10 +16,10 @@ using rtl::UnicodeString;
 using namespace vcl;
 
 constinit TGL2UserCatFm* GL2UserCatFm = nullptr;
-KESP_UNIT_GLOBAL(std::vector<int32_t>, SelSeriesIDs);
-KESP_UNIT_GLOBAL(std::vector<int32_t>, SelSizesIDs);
-KESP_UNIT_GLOBAL(std::vector<int32_t>, SelColorsIDs);
-KESP_UNIT_GLOBAL(std::vector<int32_t>, SelStonesIDs);
+KESP_UNIT_GLOBAL(std::vector<int32_t>, SelSeriesIDs, GL2UserCatForm);
+KESP_UNIT_GLOBAL(std::vector<int32_t>, SelSizesIDs, GL2UserCatForm);
+KESP_UNIT_GLOBAL(std::vector<int32_t>, SelColorsIDs, GL2UserCatForm);
+KESP_UNIT_GLOBAL(std::vector<int32_t>, SelStonesIDs, GL2UserCatForm);
 constinit int32_t CurrentStoneID = 0;
 
 namespace {

@@ -16,7 +16,7 @@ constinit bool UseTransparentColour = false;
 constinit int32_t TransparentColour = 0;
 constinit int32_t ColourTolerance = 0;
 constinit bool DotsMode = false;
-KESP_UNIT_GLOBAL(TAllStonesToDraw, ImageStones);
+KESP_UNIT_GLOBAL(TAllStonesToDraw, ImageStones, GL2FBMPForm);
 
 int32_t TPixelGrid::At(int32_t x, int32_t y) const {
     if (Width <= 0 || Height <= 0) return 0;

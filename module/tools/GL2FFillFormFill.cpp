@@ -15,7 +15,7 @@
 #include <unordered_map>
 
 constinit TFillParameters FillParameters;
-KESP_UNIT_GLOBAL(TOneShapeData, FillMasterShape);
+KESP_UNIT_GLOBAL(TOneShapeData, FillMasterShape, GL2FFillForm);
 
 const char16_t* const FillCaptions[5] = {u"Fill Grid", u"Fill Grid Shift", u"Fill Island", u"Fill w/Shape",
                                          u"Fill Random"};

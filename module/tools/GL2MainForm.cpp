@@ -26,8 +26,8 @@ constinit bool GL2MainFormExpanded = true;
 constinit bool GLFormPortrait = true;
 constinit bool GL2MainShiftDown = false;
 constinit bool GL2MainFilling = false;
-KESP_UNIT_GLOBAL(std::vector<TLI>, FListRows);
-KESP_UNIT_GLOBAL(std::vector<TLI>, FavListRows);
+KESP_UNIT_GLOBAL(std::vector<TLI>, FListRows, GL2MainForm);
+KESP_UNIT_GLOBAL(std::vector<TLI>, FavListRows, GL2MainForm);
 
 namespace {
 

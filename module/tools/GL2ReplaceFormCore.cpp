@@ -5,7 +5,7 @@
 
 #include <exception>
 
-KESP_UNIT_GLOBAL(ole::OleVariant, MasterShape);
+KESP_UNIT_GLOBAL(ole::OleVariant, MasterShape, GL2ReplaceForm);
 constinit int32_t ReplaceMode = 0;
 
 bool TakeMasterFromSelection() {

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-KESP_UNIT_GLOBAL(std::vector<int32_t>, StatStoneIds);
-KESP_UNIT_GLOBAL(std::vector<TListData>, StatRows);
+KESP_UNIT_GLOBAL(std::vector<int32_t>, StatStoneIds, GL2StatForm);
+KESP_UNIT_GLOBAL(std::vector<TListData>, StatRows, GL2StatForm);
 constinit int32_t StatStoneCount = 0;
 
 void CountStatisticsStones(const TProgressProc& progress) {

@@ -3,10 +3,10 @@
 #include "ui/UnitGlobal.h"
 
 // Made by GL2VarsInitialization and ended by GL2VarsFinalization (ui/UnitGlobal.h).
-KESP_UNIT_GLOBAL(TFilterStones, StoneFilter);
-KESP_UNIT_GLOBAL(TAllStonesToDraw, StonesToDraw);
-KESP_UNIT_GLOBAL(TListOfStonesToDraw, StonesList);
-KESP_UNIT_GLOBAL(TPreviewList, PreviewList);
+KESP_UNIT_GLOBAL(TFilterStones, StoneFilter, GL2Vars);
+KESP_UNIT_GLOBAL(TAllStonesToDraw, StonesToDraw, GL2Vars);
+KESP_UNIT_GLOBAL(TListOfStonesToDraw, StonesList, GL2Vars);
+KESP_UNIT_GLOBAL(TPreviewList, PreviewList, GL2Vars);
 constinit bool PreviewCollect = false;
 
 namespace {

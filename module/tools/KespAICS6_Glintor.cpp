@@ -2,6 +2,7 @@
 #include "tools/GL2MainForm.h"
 #include "tools/ModuleUnits.h"
 #include "ui/KespConfig.h"
+#include "ui/UnitGlobal.h"
 #include "win/VersionRecord.h"
 
 #include <cstdint>
@@ -13,6 +14,9 @@ namespace {
 // Run by the loader inside LoadLibrary and FreeLibrary, as the platform runs the library's
 // initialisation and finalisation.
 __attribute__((constructor)) void ModuleAttach() {
+#if KESP_UNIT_GLOBAL_CHECKED
+    KespCloseUnitGlobals();
+#endif
     ModuleUnits::InitializeModule();
 }
 __attribute__((destructor)) void ModuleDetach() {

@@ -18,8 +18,8 @@ using rtl::UnicodeString;
 using namespace vcl;
 
 constinit TOffsetCurveFm* OffsetCurveFm = nullptr;
-KESP_UNIT_GLOBAL(TOneShapeData, ViewerShape);
-KESP_UNIT_GLOBAL(TOneShapeData, ViewerResult);
+KESP_UNIT_GLOBAL(TOneShapeData, ViewerShape, OffsetCurveForm);
+KESP_UNIT_GLOBAL(TOneShapeData, ViewerResult, OffsetCurveForm);
 constinit double ViewScale = 1.0;
 constinit int32_t ViewOffsetX = 0, ViewOffsetY = 0;
 constinit double ViewMinX = 0, ViewMinY = 0;
@@ -30,7 +30,7 @@ constinit bool Dragging = false;
 namespace {
 
 // Every viewer window made since the load: calls never reuse one, the unload frees them all.
-KESP_UNIT_GLOBAL(std::vector<TOffsetCurveFm*>, ViewerWindows);
+KESP_UNIT_GLOBAL(std::vector<TOffsetCurveFm*>, ViewerWindows, OffsetCurveForm);
 
 // Pixel coordinates far outside the picture are held at the edge of the integer range.
 int32_t Pixel(int64_t value) {
@@ -245,8 +245,9 @@ void OffsetCurveFormInitialization() {
 
 void OffsetCurveFormFinalization() {
     OffsetViewerProc = nullptr;
+    // Twice in a row, or after an initialisation that did not get as far, the list holds nothing.
     std::vector<TOffsetCurveFm*> windows;
-    windows.swap(ViewerWindows);
+    if (ViewerWindowsSlot.Live) windows.swap(ViewerWindows);
     for (TOffsetCurveFm* form : windows) delete form;
     UnitGlobalDestroy(ViewerWindowsSlot);
     OffsetCurveFm = nullptr;

@@ -9,11 +9,11 @@
 
 using rtl::UnicodeString;
 
-KESP_UNIT_GLOBAL(std::vector<UnicodeString>, Errors);
-KESP_UNIT_GLOBAL(std::vector<UnicodeString>, ButtonCaptions);
-KESP_UNIT_GLOBAL(std::vector<UnicodeString>, UnitCaptions);
-KESP_UNIT_GLOBAL(std::vector<UnicodeString>, FunctionCaptions);
-KESP_UNIT_GLOBAL(std::vector<std::vector<UnicodeString>>, ProgressCaptions);
+KESP_UNIT_GLOBAL(std::vector<UnicodeString>, Errors, TranslateForm);
+KESP_UNIT_GLOBAL(std::vector<UnicodeString>, ButtonCaptions, TranslateForm);
+KESP_UNIT_GLOBAL(std::vector<UnicodeString>, UnitCaptions, TranslateForm);
+KESP_UNIT_GLOBAL(std::vector<UnicodeString>, FunctionCaptions, TranslateForm);
+KESP_UNIT_GLOBAL(std::vector<std::vector<UnicodeString>>, ProgressCaptions, TranslateForm);
 
 const char16_t* const LangFileName = u"c:\\kesp\\ini\\LangAI.ini";
 const char16_t* const HintFileName = u"c:\\kesp\\ini\\HintAI.ini";

@@ -7,6 +7,7 @@
 #include "bridge/CollectorFormWindow.h"
 #include "bridge/IllustratorTLB.h"
 #include "common/ModalHelper.h"
+#include "common/UnitGlobalProbe.h"
 #include "illustrator/Document.h"
 #include "rtl/System.h"
 #include "tools/ModuleUnits.h"
@@ -436,7 +437,7 @@ TEST_F(CollectorTest, UnloadReleasesEveryDocumentReference) {
     ModuleUnits::FinalizeModule();
     EXPECT_TRUE(item.expired());
     EXPECT_TRUE(app.expired());
-    EXPECT_TRUE(ShapeData.Shape.empty());
+    EXPECT_TRUE(kesptest::HoldsNoValue(ShapeData));
 }
 
 } // namespace

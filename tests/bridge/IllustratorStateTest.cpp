@@ -3,6 +3,7 @@
 #include "BridgeTestSupport.h"
 
 #include "bridge/IllustratorTLB.h"
+#include "common/UnitGlobalProbe.h"
 #include "ole/OleDispatch.h"
 
 #include <bit>
@@ -56,7 +57,7 @@ TEST_F(StateTest, TheApplicationObjectIsKeptOnceCreatedAndReleasedAtUnload) {
     EXPECT_EQ(IllustratorApp.ObjectPtr(), object.lock().get());
 
     IllustratorTLBFinalization();
-    EXPECT_TRUE(IllustratorApp.IsEmpty());
+    EXPECT_TRUE(kesptest::HoldsNoValue(IllustratorApp));
     EXPECT_TRUE(object.expired());
     SCOPED_TRACE("the flag went with the object");
     ExpectState(IllustratorState(), false, false, false, 0);

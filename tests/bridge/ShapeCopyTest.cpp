@@ -1,5 +1,6 @@
 // Copies of the polylines alone, and the shape model's load and unload.
 #include "bridge/ShapeFixtures.h"
+#include "common/UnitGlobalProbe.h"
 
 namespace {
 
@@ -120,12 +121,10 @@ TEST(ShapeModelLifecycleTest, UnloadReleasesTheSelectionAndTheBuffer) {
     ASSERT_GT(FlattenPoints.capacity(), 0u);
 
     CollectorFormFinalization();
-    EXPECT_EQ(ShapeData.count, 0);
-    EXPECT_EQ(ShapeData.Shape.capacity(), 0u);
-    EXPECT_TRUE(ShapeData.FileName.empty());
-    EXPECT_EQ(ShapeData.BoundBox, TBoundRect{});
+    EXPECT_TRUE(kesptest::HoldsNoValue(ShapeData));
     EXPECT_EQ(FlattenPointCount, 0);
-    EXPECT_EQ(FlattenPoints.capacity(), 0u);
+    EXPECT_TRUE(kesptest::HoldsNoValue(FlattenPoints));
+    EXPECT_TRUE(kesptest::HoldsNoValue(AIFilePoints));
 }
 
 } // namespace

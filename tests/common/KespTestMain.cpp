@@ -15,6 +15,12 @@
 
 namespace fs = std::filesystem;
 
+#if defined(__SANITIZE_ADDRESS__)
+// The module's unit globals, in the executables that hold them, stay closed until their units make
+// them (ui/UnitGlobal.h).
+extern "C" void KespCloseUnitGlobals() __attribute__((weak));
+#endif
+
 namespace {
 
 std::string gBase;
@@ -36,6 +42,9 @@ class CaseRootListener : public testing::EmptyTestEventListener {
 } // namespace
 
 int main(int argc, char** argv) {
+#if defined(__SANITIZE_ADDRESS__)
+    if (KespCloseUnitGlobals) KespCloseUnitGlobals();
+#endif
     const char* base = std::getenv("KESP_ROOT");
     if (!base || !*base) {
         std::fprintf(stderr, "KESP_ROOT is not set: tests run only with a kesp root of their own "

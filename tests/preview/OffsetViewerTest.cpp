@@ -4,6 +4,7 @@
 
 #include "ToolFixtures.h"
 #include "common/ModalHelper.h"
+#include "common/UnitGlobalProbe.h"
 #include "tools/OffsetCurveForm.h"
 #include "tools/OffsetCurveFormViewer.h"
 #include "vcl/WinApi.h"
@@ -146,7 +147,7 @@ TEST_F(OffsetViewerTest, EveryCallMakesANewWindowAndEscHidesIt) {
     OffsetCurveFormFinalization();
     EXPECT_TRUE(first.isNull());
     EXPECT_EQ(OffsetCurveFm, nullptr);
-    EXPECT_EQ(ViewerShape.SbpCount, 0);
+    EXPECT_TRUE(kesptest::HoldsNoValue(ViewerShape));
     EXPECT_EQ(OffsetViewerProc, nullptr);
 }
 

@@ -1,6 +1,7 @@
 #include "PreviewFixtures.h"
 
 #include "ToolFixtures.h"
+#include "bridge/IllustratorTLB.h"
 #include "tools/OffsetCurveFormViewer.h"
 
 #include <QApplication>
@@ -54,6 +55,7 @@ int CountColour(const QImage& image, vcl::TColor color) {
 }
 
 void PreviewTest::SetUp() {
+    IllustratorTLBInitialization();
     GL2VarsInitialization();
     GL2PreviewFormInitialization();
     OffsetCurveFormInitialization();
@@ -63,6 +65,7 @@ void PreviewTest::TearDown() {
     OffsetCurveFormFinalization();
     GL2PreviewFormFinalization();
     GL2VarsFinalization();
+    IllustratorTLBFinalization();
     PreviewStoneMaker = nullptr;
 }
 

@@ -1,4 +1,6 @@
 // The shared design state: the stone lists the tools write and the preview entries.
+#include "bridge/IllustratorTLB.h"
+#include "common/UnitGlobalProbe.h"
 #include "tools/GL2Vars.h"
 
 #include <gtest/gtest.h>
@@ -7,8 +9,15 @@ namespace {
 
 class DesignState : public testing::Test {
 protected:
-    void SetUp() override { GL2VarsInitialization(); }
-    void TearDown() override { GL2VarsFinalization(); }
+    // The design state and the application object, which the preview entries ask for the document.
+    void SetUp() override {
+        IllustratorTLBInitialization();
+        GL2VarsInitialization();
+    }
+    void TearDown() override {
+        GL2VarsFinalization();
+        IllustratorTLBFinalization();
+    }
 
     static TAllStonesToDraw Row(int stones, double x0) {
         StonesToDraw.count = 0;
@@ -113,12 +122,10 @@ TEST_F(DesignState, FinalizationEmptiesEverything) {
     AppendToStonesList(Row(2, 0));
     AddListToPreview(u"BM3F");
     GL2VarsFinalization();
-    EXPECT_EQ(StoneFilter.Count, 0);
-    EXPECT_TRUE(StoneFilter.Stone.empty());
-    EXPECT_EQ(StonesToDraw.count, 0);
-    EXPECT_TRUE(StonesToDraw.Stone.empty());
-    EXPECT_EQ(StonesList.count, 0);
-    EXPECT_EQ(PreviewList.Count, 0);
+    EXPECT_TRUE(kesptest::HoldsNoValue(StoneFilter));
+    EXPECT_TRUE(kesptest::HoldsNoValue(StonesToDraw));
+    EXPECT_TRUE(kesptest::HoldsNoValue(StonesList));
+    EXPECT_TRUE(kesptest::HoldsNoValue(PreviewList));
     EXPECT_FALSE(PreviewCollect);
 }
 

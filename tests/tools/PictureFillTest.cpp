@@ -1,6 +1,7 @@
 // Picture to stones without the window: the grid walk, the sampling by brightness and by nearest
 // colour, the transparent colour, the dots and the hand-over to the preview.
 #include "ToolFixtures.h"
+#include "bridge/IllustratorTLB.h"
 #include "tools/GL2FBMPFormFill.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,9 @@ TPixelGrid Grid(int32_t width, int32_t height, std::vector<int32_t> pixels) {
 
 class PictureFill : public testing::Test {
 protected:
+    // The design state and the application object, which the preview entries ask for the document.
     void SetUp() override {
+        IllustratorTLBInitialization();
         GL2VarsInitialization();
         GL2FBMPFormFillReset();
         GridStepX = GridStepY = 2;
@@ -31,6 +34,7 @@ protected:
     void TearDown() override {
         GL2FBMPFormFillReset();
         GL2VarsFinalization();
+        IllustratorTLBFinalization();
     }
 
     // A sampler that hands out `picture` and notes the size it was asked for.

@@ -14,6 +14,7 @@ class TagCatalog : public tools::ToolTest {
 protected:
     void SetUp() override {
         ToolTest::SetUp();
+        GL2StatFormInitialization();
         for (int32_t id : {1, 2}) {
             TOneSize size;
             size.ID = id;
@@ -31,6 +32,7 @@ protected:
         StonesLib->SortCatalog();
     }
     void TearDown() override {
+        GL2StatFormFinalization();
         CollectorFormInitialization();
         ToolTest::TearDown();
     }

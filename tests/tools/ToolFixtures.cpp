@@ -1,5 +1,6 @@
 #include "ToolFixtures.h"
 
+#include "bridge/IllustratorTLB.h"
 #include "catalog/GL2LibClass.h"
 #include "common/TestRoot.h"
 #include "rtl/System.h"
@@ -101,6 +102,7 @@ void FreeTestCatalog() {
 
 void ToolTest::SetUp() {
     // The units whose state the tools use, made as the module's load makes them.
+    IllustratorTLBInitialization();
     CollectorFormInitialization();
     GL2VarsInitialization();
     MakeTestCatalog();
@@ -111,6 +113,7 @@ void ToolTest::TearDown() {
     FreeTestCatalog();
     GL2VarsFinalization();
     CollectorFormFinalization();
+    IllustratorTLBFinalization();
 }
 
 int32_t AddCatalogStone(int32_t id, double d, int32_t color, double price, int32_t seriesID) {
