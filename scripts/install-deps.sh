@@ -7,6 +7,7 @@ packages=(
     libjpeg62-turbo-dev libpng-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libpolyclipping-dev
+    clang libclang-rt-14-dev
     xvfb xauth
 )
 missing=()

@@ -1,0 +1,90 @@
+// The host's SVG reader, through its public entry. A document it reads keeps its layers, items and
+// points when it is written and read again; and a file the host wrote reads back to a document that
+// the host writes byte for byte as before.
+//
+// What SVG cannot tell apart is left out of the comparison: a closed path that ends on its first
+// anchor draws what it draws without that point, which the reader drops (one per reading); a text
+// character SVG cannot hold is written as a reference to the replacement character, which the
+// second file holds as itself; and beyond a billion points the view's scaling moves a coordinate
+// by its last binary digit, which the file's four decimals no longer hide.
+#include "illustrator/FileText.h"
+#include "illustrator/SvgFile.h"
+
+#include "FuzzSupport.h"
+
+#include <cmath>
+#include <initializer_list>
+
+namespace {
+
+using namespace illustrator;
+
+// The points of a path as drawn: a closed one without the anchors at its end that repeat its first
+// (as the file has them, to four decimals).
+std::size_t DrawnPoints(const TPageItem& path) {
+    auto written = [](TPointD p) { return NumberText(p.X) + " " + NumberText(p.Y); };
+    std::size_t n = path.Points.size();
+    if (path.Closed)
+        while (n > 1 && written(path.Points[n - 1].Anchor) == written(path.Points[0].Anchor)) --n;
+    return n;
+}
+
+void Describe(const TPageItem& item, std::string& out) {
+    out += std::to_string(static_cast<int32_t>(item.Kind));
+    if (item.IsPath())
+        out += ":" + std::to_string(DrawnPoints(item)) + (item.Closed ? "c" : "o") +
+               (item.Filled ? "f" : "") + (item.Stroked ? "s" : "");
+    out += '(';
+    for (const auto& member : item.Members()) Describe(*member, out);
+    out += ')';
+}
+
+// The layers with their items' kinds, nesting and points.
+std::string Structure(const TDocument& doc) {
+    std::string out;
+    for (const auto& layer : doc.Layers()) {
+        out += layer->Visible ? "[" : "[hidden ";
+        for (const auto& item : layer->Items()) Describe(*item, out);
+        out += ']';
+    }
+    return out;
+}
+
+// Whether reading the document's file again gives the document: no closed path ends on its first
+// anchor, and every coordinate is within a billion points.
+bool Settled(const TDocument& doc) {
+    auto near = [](std::initializer_list<double> values) {
+        for (double v : values)
+            if (!(std::fabs(v) < 1e9)) return false;
+        return true;
+    };
+    for (const TArtboard& board : doc.Artboards)
+        if (!near({board.Rect.Left, board.Rect.Top, board.Rect.Right, board.Rect.Bottom})) return false;
+    for (const auto& item : doc.AllItems()) {
+        if (item->IsPath() && DrawnPoints(*item) != item->Points.size()) return false;
+        if (!near({item->StrokeWidth, item->Box.Left, item->Box.Top, item->Box.Right, item->Box.Bottom}))
+            return false;
+        for (const TPathPoint& p : item->Points)
+            if (!near({p.Anchor.X, p.Anchor.Y, p.LeftDirection.X, p.LeftDirection.Y, p.RightDirection.X,
+                       p.RightDirection.Y}))
+                return false;
+    }
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    std::shared_ptr<TDocument> doc;
+    try {
+        doc = ReadSvg(std::string_view(reinterpret_cast<const char*>(data), size));
+    } catch (const EFileFormatError&) {
+        return 0;
+    }
+    const auto back = ReadSvg(WriteSvg(*doc));
+    KESP_FUZZ_CHECK(Structure(*back) == Structure(*doc), "the document written and read again");
+    if (!Settled(*back)) return 0;
+    const std::string written = WriteSvg(*back);
+    KESP_FUZZ_CHECK(WriteSvg(*ReadSvg(written)) == written, "the host's file read and written again");
+    return 0;
+}

@@ -1,0 +1,29 @@
+// JPEG pictures. A picture that fails to decode leaves the image empty; one that decodes is not
+// empty, encodes, and decodes again to the same size, also when taken over by a bitmap.
+#include "vcl/Jpeg.h"
+
+#include "FuzzSupport.h"
+#include "rtl/Classes.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    vcl::TJPEGImage picture;
+    try {
+        picture.LoadFromBytes(data, size);
+    } catch (const vcl::EInvalidGraphic&) {
+        KESP_FUZZ_CHECK(picture.Width() == 0 && picture.Height() == 0, "a picture that failed is empty");
+        return 0;
+    }
+    KESP_FUZZ_CHECK(picture.Width() > 0 && picture.Height() > 0, "a decoded picture has pixels");
+    rtl::TMemoryStream encoded;
+    picture.SetCompressionQuality(100);
+    picture.SaveToStream(encoded);
+    vcl::TJPEGImage again;
+    again.LoadFromBytes(encoded.Data().data(), encoded.Data().size());
+    KESP_FUZZ_CHECK(again.Width() == picture.Width() && again.Height() == picture.Height(),
+                    "the size encoded");
+    vcl::TBitmap bitmap;
+    picture.AssignTo(bitmap);
+    KESP_FUZZ_CHECK(bitmap.Width() == picture.Width() && bitmap.Height() == picture.Height(),
+                    "the bitmap's size");
+    return 0;
+}
