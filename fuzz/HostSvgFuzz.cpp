@@ -7,9 +7,9 @@
 // character SVG cannot hold is written as a reference to the replacement character, which the
 // second file holds as itself; and beyond a billion points the view's scaling moves a coordinate
 // by its last binary digit, which the file's four decimals no longer hide.
-#include "illustrator/FileText.h"
 #include "illustrator/SvgFile.h"
 
+#include "FuzzDocument.h"
 #include "FuzzSupport.h"
 
 #include <cmath>
@@ -18,37 +18,7 @@
 namespace {
 
 using namespace illustrator;
-
-// The points of a path as drawn: a closed one without the anchors at its end that repeat its first
-// (as the file has them, to four decimals).
-std::size_t DrawnPoints(const TPageItem& path) {
-    auto written = [](TPointD p) { return NumberText(p.X) + " " + NumberText(p.Y); };
-    std::size_t n = path.Points.size();
-    if (path.Closed)
-        while (n > 1 && written(path.Points[n - 1].Anchor) == written(path.Points[0].Anchor)) --n;
-    return n;
-}
-
-void Describe(const TPageItem& item, std::string& out) {
-    out += std::to_string(static_cast<int32_t>(item.Kind));
-    if (item.IsPath())
-        out += ":" + std::to_string(DrawnPoints(item)) + (item.Closed ? "c" : "o") +
-               (item.Filled ? "f" : "") + (item.Stroked ? "s" : "");
-    out += '(';
-    for (const auto& member : item.Members()) Describe(*member, out);
-    out += ')';
-}
-
-// The layers with their items' kinds, nesting and points.
-std::string Structure(const TDocument& doc) {
-    std::string out;
-    for (const auto& layer : doc.Layers()) {
-        out += layer->Visible ? "[" : "[hidden ";
-        for (const auto& item : layer->Items()) Describe(*item, out);
-        out += ']';
-    }
-    return out;
-}
+using kespfuzz::DrawnPoints;
 
 // Whether reading the document's file again gives the document: no closed path ends on its first
 // anchor, and every coordinate is within a billion points.
@@ -82,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         return 0;
     }
     const auto back = ReadSvg(WriteSvg(*doc));
-    KESP_FUZZ_CHECK(Structure(*back) == Structure(*doc), "the document written and read again");
+    const kespfuzz::TDescribed drawn{.Names = false, .DrawnPoints = true};
+    KESP_FUZZ_CHECK(Describe(*back, drawn) == Describe(*doc, drawn), "the document written and read again");
     if (!Settled(*back)) return 0;
     const std::string written = WriteSvg(*back);
     KESP_FUZZ_CHECK(WriteSvg(*ReadSvg(written)) == written, "the host's file read and written again");

@@ -23,16 +23,18 @@ const UnicodeString Key = u"Key";
 // Sections and keys are found without regard to case.
 using TValues = std::map<std::pair<UnicodeString, UnicodeString>, UnicodeString>;
 
-TValues Values(const rtl::TIniFile& ini, bool asNumbers = false) {
+// With `everything`, also what a section or key reports of itself and the values read as numbers.
+TValues Values(const rtl::TIniFile& ini, bool everything = false) {
     TValues values;
     for (const UnicodeString& section : ini.ReadSections()) {
         const auto keys = ini.ReadSection(section);
-        KESP_FUZZ_CHECK(ini.SectionExists(section) == !keys.empty(), "a section exists when it has keys");
+        if (everything)
+            KESP_FUZZ_CHECK(ini.SectionExists(section) == !keys.empty(), "a section exists when it has keys");
         for (const UnicodeString& key : keys) {
-            KESP_FUZZ_CHECK(ini.ValueExists(section, key), "a listed key exists");
             const UnicodeString value = ini.ReadString(section, key, u"\uFFFF-missing");
             KESP_FUZZ_CHECK(value != u"\uFFFF-missing", "a listed key reads");
-            if (asNumbers) {
+            if (everything) {
+                KESP_FUZZ_CHECK(ini.ValueExists(section, key), "a listed key exists");
                 // Numbers read from any text without failing.
                 ini.ReadInteger(section, key, 0);
                 ini.ReadFloat(section, key, 0);

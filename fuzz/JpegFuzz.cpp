@@ -2,18 +2,12 @@
 // empty, encodes, and decodes again to the same size, also when taken over by a bitmap.
 #include "vcl/Jpeg.h"
 
-#include "FuzzSupport.h"
+#include "FuzzPicture.h"
 #include "rtl/Classes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     vcl::TJPEGImage picture;
-    try {
-        picture.LoadFromBytes(data, size);
-    } catch (const vcl::EInvalidGraphic&) {
-        KESP_FUZZ_CHECK(picture.Width() == 0 && picture.Height() == 0, "a picture that failed is empty");
-        return 0;
-    }
-    KESP_FUZZ_CHECK(picture.Width() > 0 && picture.Height() > 0, "a decoded picture has pixels");
+    if (!kespfuzz::Decoded(picture, data, size)) return 0;
     rtl::TMemoryStream encoded;
     picture.SetCompressionQuality(100);
     picture.SaveToStream(encoded);

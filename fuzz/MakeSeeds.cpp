@@ -91,6 +91,18 @@ void SeriesExchangeSeeds() {
     exchtest::WritePearlPicture();
     kesptest::WriteNativeFile(exchtest::Native("ini/Glintor/img/cream.jpg"), "\xFF\xD8"
                                                                              "cream\xFF\xD9");
+    // A series whose pictures lie in folders of the picture folder.
+    lib.Lib.AddSeries(cattest::Series(70, "Deep"));
+    lib.Lib.AddSize(cattest::Size(71, 70, "D1", 1.5));
+    lib.Lib.AddColor(cattest::Color(72, 70, "Up", 0xFF, "ab\\c.jpg"));
+    lib.Lib.AddColor(cattest::Color(73, 70, "Down", 0xFF00, "x\\y\\z.jpg", true));
+    lib.Lib.AddStone(cattest::Stone(74, 70, 72, 71, 3.5, "deep"));
+    lib.Lib.AddStone(cattest::Stone(75, 70, 73, 71));
+    lib.Lib.SortCatalog();
+    kesptest::WriteNativeFile(exchtest::Native("ini/Glintor/img/ab/c.jpg"), "\xFF\xD8"
+                                                                            "ab\xFF\xD9");
+    kesptest::WriteNativeFile(exchtest::Native("ini/Glintor/img/x/y/z.jpg"), "\xFF\xD8"
+                                                                             "xyz\xFF\xD9");
     const rtl::UnicodeString file = u"c:\\kesp\\seed.glc";
     for (int32_t index = 0; index < lib.Lib.SeriesCount(); ++index) {
         WriteSeriesExchangeFile(lib.Lib, index, file);
@@ -136,6 +148,9 @@ std::string IniBytes(const std::string& name, rtl::TTextEncoding encoding, bool 
                     u"\u0417\u043D\u0430\u0447\u0435\u043D\u0438\u0435");
     ini.DeleteKey(u"Form", u"Left");
     ini.WriteInteger(u"form", u"left", 7);
+    // The section and key that the target writes, deletes and erases.
+    ini.WriteString(u"Fuzz", u"Key", u"first");
+    ini.WriteString(u"Fuzz", u"Other", u"second");
     return kesptest::ReadNativeFile(native);
 }
 

@@ -2,18 +2,12 @@
 // empty and, encoded and decoded again, gives the same pixels (PNG loses nothing).
 #include "vcl/PngImage.h"
 
-#include "FuzzSupport.h"
+#include "FuzzPicture.h"
 #include "rtl/Classes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     vcl::TPngImage picture;
-    try {
-        picture.LoadFromBytes(data, size);
-    } catch (const vcl::EInvalidGraphic&) {
-        KESP_FUZZ_CHECK(picture.Width() == 0 && picture.Height() == 0, "a picture that failed is empty");
-        return 0;
-    }
-    KESP_FUZZ_CHECK(picture.Width() > 0 && picture.Height() > 0, "a decoded picture has pixels");
+    if (!kespfuzz::Decoded(picture, data, size)) return 0;
     rtl::TMemoryStream encoded;
     picture.SaveToStream(encoded);
     vcl::TPngImage again;
