@@ -99,6 +99,36 @@ TEST(AI8FileTest, PathsOfEveryShapeRoundTrip) {
     ExpectSameDocument(*doc, *back);
 }
 
+// Each path of a compound path keeps its own name and visibility.
+TEST(AI8FileTest, ThePathsOfACompoundPathKeepTheirNamesAndVisibility) {
+    const struct {
+        bool CompoundHidden;
+        std::vector<std::pair<std::u16string, bool>> Members; // name, hidden
+    } cases[] = {
+        {false, {{u"", true}, {u"", false}}},
+        {false, {{u"inner", true}, {u"outer", false}, {u"", true}}},
+        {true, {{u"", false}, {u"ring", true}}},
+    };
+    for (const auto& c : cases) {
+        auto doc = std::make_shared<TDocument>(300, 300);
+        auto compound = std::make_shared<TPageItem>(TItemKind::CompoundPath);
+        compound->Hidden = c.CompoundHidden;
+        double r = 10;
+        for (const auto& [name, hidden] : c.Members) {
+            auto member =
+                TPageItem::NewPath(EllipseOutline(100 + r, 100 - r, 2 * r, 2 * r, false, true), true);
+            member->Name = name;
+            member->Hidden = hidden;
+            member->Filled = true;
+            member->FillColor = TColorValue::RGB(0, 0, 0);
+            compound->AddMember(member);
+            r += 10;
+        }
+        doc->CurrentLayer()->AddItem(compound);
+        ExpectSameDocument(*doc, *ReadAI8(WriteAI8(*doc, u"x.ai")));
+    }
+}
+
 // Fixed notation spells out every digit of a large coordinate: the files hold it whole, nothing
 // else, and read it back exactly (doubles this large are whole numbers).
 TEST(AI8FileTest, LargeCoordinatesAreWrittenWhole) {
