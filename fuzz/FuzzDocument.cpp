@@ -9,15 +9,32 @@ using namespace illustrator;
 
 namespace {
 
-void DescribeItem(const TPageItem& item, const TDescribed& what, std::string& out) {
+std::string Text(const rtl::UnicodeString& text) {
+    return "\"" + rtl::ToUtf8(text) + "\"";
+}
+
+void DescribeItem(const TPageItem& item, const TDescribed& what, bool own, std::string& out) {
     out += std::to_string(static_cast<int32_t>(item.Kind));
-    if (what.Names) out += "\"" + rtl::ToUtf8(item.Name) + "\"";
-    if (item.Hidden) out += "h";
-    if (item.IsPath())
+    if (own && what.Texts) out += Text(item.Name);
+    if (own && item.Hidden) out += "h";
+    if (item.IsPath()) {
         out += ":" + std::to_string(what.DrawnPoints ? DrawnPoints(item) : item.Points.size()) +
-               (item.Closed ? "c" : "o") + (item.Filled ? "f" : "") + (item.Stroked ? "s" : "");
+               (item.Closed ? "c" : "o");
+        if (own)
+            out +=
+                std::string(item.Filled ? "f" + std::to_string(static_cast<int>(item.FillColor.Model)) : "") +
+                (item.Stroked ? "s" + std::to_string(static_cast<int>(item.StrokeColor.Model)) : "") +
+                (item.Evenodd ? "e" : "") + (item.Clipping ? "k" : "");
+    } else if (!item.IsContainer()) {
+        if (what.Texts) out += Text(item.File) + Text(item.Contents);
+        if (what.Boxes && !item.Box.Empty)
+            for (double v : {item.Box.Left, item.Box.Top, item.Box.Right, item.Box.Bottom})
+                out += " " + NumberText(v);
+    }
     out += '(';
-    for (const auto& member : item.Members()) DescribeItem(*member, what, out);
+    // Only the first path of a compound path paints it.
+    const bool members = item.Kind != TItemKind::CompoundPath || what.Members;
+    for (const auto& member : item.Members()) DescribeItem(*member, what, members, out);
     out += ')';
 }
 
@@ -32,12 +49,12 @@ std::size_t DrawnPoints(const TPageItem& path) {
 }
 
 std::string Describe(const TDocument& doc, const TDescribed& what) {
-    std::string out;
+    std::string out = "space " + std::to_string(doc.ColorSpace);
     for (const auto& layer : doc.Layers()) {
         out += layer->Visible ? "[" : "[hidden ";
         if (layer->Locked) out += "locked ";
-        if (what.Names) out += "\"" + rtl::ToUtf8(layer->Name) + "\" ";
-        for (const auto& item : layer->Items()) DescribeItem(*item, what, out);
+        if (what.Texts) out += Text(layer->Name) + " ";
+        for (const auto& item : layer->Items()) DescribeItem(*item, what, true, out);
         out += ']';
     }
     return out;

@@ -1,12 +1,14 @@
-// The host's SVG reader, through its public entry. A document it reads keeps its layers, items and
-// points when it is written and read again; and a file the host wrote reads back to a document that
-// the host writes byte for byte as before.
+// The host's SVG reader, through its public entry. A document it reads keeps its layers, items,
+// points, visibility and paint when it is written and read again; and a file the host wrote reads
+// back to a document that the host writes byte for byte as before.
 //
-// What SVG cannot tell apart is left out of the comparison: a closed path that ends on its first
-// anchor draws what it draws without that point, which the reader drops (one per reading); a text
-// character SVG cannot hold is written as a reference to the replacement character, which the
-// second file holds as itself; and beyond a billion points the view's scaling moves a coordinate
-// by its last binary digit, which the file's four decimals no longer hide.
+// What SVG does not keep is left out of the comparison: the texts (a character SVG cannot hold is
+// written as a reference to the replacement character, which the second file holds as itself); the
+// names, visibility and paint of the paths of a compound path, which is one SVG path; the boxes of
+// box items, written as a corner and a size; a closed path that ends on its first
+// anchor draws what it draws without that point, which the reader drops (one per reading); and
+// beyond a billion points the view's scaling moves a coordinate by its last binary digit, which the
+// file's four decimals no longer hide.
 #include "illustrator/SvgFile.h"
 
 #include "FuzzDocument.h"
@@ -52,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         return 0;
     }
     const auto back = ReadSvg(WriteSvg(*doc));
-    const kespfuzz::TDescribed drawn{.Names = false, .DrawnPoints = true};
+    const kespfuzz::TDescribed drawn{.Texts = false, .Members = false, .Boxes = false, .DrawnPoints = true};
     KESP_FUZZ_CHECK(Describe(*back, drawn) == Describe(*doc, drawn), "the document written and read again");
     if (!Settled(*back)) return 0;
     const std::string written = WriteSvg(*back);
