@@ -111,7 +111,10 @@ for target in "${targets[@]}"; do
     line=$(grep -E '^#[0-9]+:?[[:space:]]' "$log" | grep -E ' cov: ' | tail -n 1 || true)
     execs=$(sed -nE 's/^stat::number_of_executed_units: *([0-9]+).*/\1/p' "$log" | tail -n 1)
     [ -n "$execs" ] || execs=$(sed -nE 's/^#([0-9]+).*/\1/p' <<<"$line")
-    rate=$(sed -nE 's/.*exec\/s:? ([0-9]+).*/\1/p' <<<"$line")
+    # The average rate: libFuzzer's own, or in fork mode the executions over the seconds run.
+    rate=$(sed -nE 's/^stat::average_exec_per_sec: *([0-9]+).*/\1/p' "$log" | tail -n 1)
+    time=$(sed -nE 's/.* time: ([0-9]+)s.*/\1/p' <<<"$line")
+    if [ -z "$rate" ] && [ -n "$execs" ] && [ "${time:-0}" -gt 0 ]; then rate=$((execs / time)); fi
     cov=$(sed -nE 's/.* cov: ([0-9]+).*/\1/p' <<<"$line")
     ft=$(sed -nE 's/.* ft: ([0-9]+).*/\1/p' <<<"$line")
     mapfile -t found < <(find "$build/findings/$target" -maxdepth 1 -type f \
