@@ -23,7 +23,9 @@ void RemoveBase() {
 
 std::string MakeRoot() {
     std::string parent = "/dev/shm";
-    if (access(parent.c_str(), W_OK) != 0) {
+    if (const char* run = std::getenv("KESP_FUZZ_TMPDIR"); run && *run) {
+        parent = run;
+    } else if (access(parent.c_str(), W_OK) != 0) {
         const char* tmp = std::getenv("TMPDIR");
         parent = tmp && *tmp ? tmp : "/tmp";
     }

@@ -11,9 +11,10 @@
 
 namespace kespfuzz {
 
-// Points KESP_ROOT at a fresh folder of the process's own (below /dev/shm when it can, so that the
-// files each input writes stay in memory), removed when the process ends normally. Called from
-// LLVMFuzzerInitialize, before anything maps a path; returns the native root.
+// Points KESP_ROOT at a fresh folder of the process's own, removed when the process ends normally:
+// below $KESP_FUZZ_TMPDIR when set (scripts/fuzz.sh removes that folder, with what crashed processes
+// left), else below /dev/shm when it can, so that the files each input writes stay in memory.
+// Called from LLVMFuzzerInitialize, before anything maps a path; returns the native root.
 std::string MakeRoot();
 // The native path of a file below the root ("ini/Glintor/Series.cat").
 std::string Native(const std::string& relative);

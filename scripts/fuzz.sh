@@ -44,6 +44,13 @@ parallel=${KESP_FUZZ_PARALLEL:-4}
 logs=$build/fuzz-logs
 mkdir -p "$logs"
 
+# The targets' kesp roots, in memory when it can; a process that crashes leaves its own behind.
+shm=/dev/shm
+[ -w "$shm" ] || shm=${TMPDIR:-/tmp}
+KESP_FUZZ_TMPDIR=$(mktemp -d "$shm/kesp-fuzz-run.XXXXXX")
+export KESP_FUZZ_TMPDIR
+trap 'rm -rf "$KESP_FUZZ_TMPDIR"' EXIT
+
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
