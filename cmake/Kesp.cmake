@@ -5,11 +5,12 @@ set(KESP_PLATFORM_INCLUDE ${CMAKE_SOURCE_DIR}/platform)
 set(KESP_MODULE_INCLUDE ${CMAKE_SOURCE_DIR}/module)
 
 # A library of the module or the plug-in: one export, everything else hidden, and no
-# STB_GNU_UNIQUE symbols so that FreeLibrary really unloads it.
+# STB_GNU_UNIQUE symbols so that FreeLibrary really unloads it. Only GCC makes such symbols (and
+# knows the flag); clang never does.
 function(kesp_hidden_library target)
     set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden
                                                VISIBILITY_INLINES_HIDDEN ON)
-    target_compile_options(${target} PRIVATE -fno-gnu-unique)
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
 endfunction()
 
 # A library whose only dynamic symbol is `symbol`: hidden visibility alone does not hide what the

@@ -8,6 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libpolyclipping-dev libexpat1-dev
     locales
+    clang libclang-rt-14-dev
     xvfb xauth
 )
 missing=()

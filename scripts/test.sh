@@ -15,3 +15,4 @@ cmake -S . -B build-san -DCMAKE_BUILD_TYPE=Debug -DKESP_SANITIZE=ON
 cmake --build build-san -j "$jobs"
 ctest --test-dir build-san --output-on-failure -j "$jobs"
 bash scripts/bench-smoke.sh build
+bash scripts/fuzz.sh --short

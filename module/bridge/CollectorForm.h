@@ -223,7 +223,7 @@ TSegmentCrossing SegmentIntersection(double x1, double y1, double x2, double y2,
                                      double x4, double y4);
 // The same with a tolerance of its own (SegmentIntersection's is 0.0001; the offset contours use a
 // finer one); NearBoth allows a hundredth of it.
-template <double Tolerance>
+template <const double& Tolerance>
 TSegmentCrossing SegmentIntersectionWithin(double x1, double y1, double x2, double y2, double x3, double y3,
                                            double x4, double y4) {
     constexpr double NearMargin = Tolerance / 100;

@@ -150,6 +150,16 @@ inline Quad Halves(Quad a, Quad b) {
     return (a + b) / 2;
 }
 
+// Lanes I0..I3 of a and b laid end to end (a's lanes 0 to 3, b's 4 to 7); the two compilers spell it
+// differently.
+template <int I0, int I1, int I2, int I3> inline Quad Shuffle(Quad a, Quad b) {
+#if defined(__clang__)
+    return __builtin_shufflevector(a, b, I0, I1, I2, I3);
+#else
+    return __builtin_shuffle(a, b, Quad{I0, I1, I2, I3});
+#endif
+}
+
 inline Pair Low(Quad q) {
     return Pair{double(q[0]), double(q[1])};
 }
@@ -166,10 +176,10 @@ inline Pair High(Quad q) {
 // (64 roundings) of 6 times the largest coordinate times |dx| + |dy| bounds that with room to spare.
 inline TFlatness QuickFlatness(const TPiece& p, Quad mid, double errorPerChord, const TFlattenLimits& limits,
                                int32_t depth) {
-    const Quad ends = __builtin_shuffle(p.B, Quad{2, 3, 2, 3});          // x4, y4, x4, y4
-    const Quad controls = __builtin_shuffle(p.A, p.B, Quad{2, 3, 4, 5}); // x2, y2, x3, y3
-    const Quad toEnd = controls - ends;                                  // x2 - x4, y2 - y4, x3 - x4, y3 - y4
-    const Quad chord = ends - p.A;                                       // x4 - x1, y4 - y1
+    const Quad ends = Shuffle<2, 3, 2, 3>(p.B, p.B);     // x4, y4, x4, y4
+    const Quad controls = Shuffle<2, 3, 4, 5>(p.A, p.B); // x2, y2, x3, y3
+    const Quad toEnd = controls - ends;                  // x2 - x4, y2 - y4, x3 - x4, y3 - y4
+    const Quad chord = ends - p.A;                       // x4 - x1, y4 - y1
     const Pair c = Low(chord), across = Pair{c[1], c[0]};
     const Pair t2 = Low(toEnd) * across, t3 = High(toEnd) * across;
     const double d2 = std::fabs(t2[0] - t2[1]), d3 = std::fabs(t3[0] - t3[1]);
@@ -198,11 +208,10 @@ void SubdivideQuick(TPointSink& buffer, const TFlattenLimits& limits, double err
     int32_t waitingDepth[QuickDepthLimit + 2];
     int32_t top = 0;
     for (;;) {
-        const Quad h12 = Halves(p.A, __builtin_shuffle(p.A, p.B, Quad{2, 3, 4, 5})); // x12, y12, x23, y23
-        const Quad h34 = Halves(p.B, __builtin_shuffle(p.B, Quad{2, 3, 2, 3}));      // x34, y34, -, -
-        const Quad h123 =
-            Halves(h12, __builtin_shuffle(h12, h34, Quad{2, 3, 4, 5}));           // x123, y123, x234, y234
-        const Quad mid = Halves(h123, __builtin_shuffle(h123, Quad{2, 3, 2, 3})); // x1234, y1234, -, -
+        const Quad h12 = Halves(p.A, Shuffle<2, 3, 4, 5>(p.A, p.B));    // x12, y12, x23, y23
+        const Quad h34 = Halves(p.B, Shuffle<2, 3, 2, 3>(p.B, p.B));    // x34, y34, -, -
+        const Quad h123 = Halves(h12, Shuffle<2, 3, 4, 5>(h12, h34));   // x123, y123, x234, y234
+        const Quad mid = Halves(h123, Shuffle<2, 3, 2, 3>(h123, h123)); // x1234, y1234, -, -
 
         bool done = true;
         if (depth > limits.MaxDepth) {
@@ -222,11 +231,9 @@ void SubdivideQuick(TPointSink& buffer, const TFlattenLimits& limits, double err
             }
         }
         if (!done) {
-            waiting[top] = {__builtin_shuffle(mid, h123, Quad{0, 1, 6, 7}),
-                            __builtin_shuffle(h34, p.B, Quad{0, 1, 6, 7})};
+            waiting[top] = {Shuffle<0, 1, 6, 7>(mid, h123), Shuffle<0, 1, 6, 7>(h34, p.B)};
             waitingDepth[top++] = ++depth;
-            p = {__builtin_shuffle(p.A, h12, Quad{0, 1, 4, 5}),
-                 __builtin_shuffle(h123, mid, Quad{0, 1, 4, 5})};
+            p = {Shuffle<0, 1, 4, 5>(p.A, h12), Shuffle<0, 1, 4, 5>(h123, mid)};
             continue;
         }
         if (top == 0) break;

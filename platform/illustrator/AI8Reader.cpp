@@ -354,7 +354,7 @@ private:
             ClosePath();
             FGroups.clear();
             FSkippedGroups = 0;
-            FCompound = nullptr;
+            EndCompound();
             FSkippedCompounds = 0;
             std::size_t base = v.size() >= 10 ? v.size() - 10 : 0;
             FLayer = &Doc->AddLayer(u"Layer " + rtl::IntToStr(static_cast<int64_t>(Doc->Layers().size())));
@@ -367,7 +367,7 @@ private:
             ClosePath();
             FGroups.clear();
             FSkippedGroups = 0;
-            FCompound = nullptr;
+            EndCompound();
         } else if (op == "k" || op == "K") {
             if (Numbers(4, a))
                 SetColour(op == "k", TColorValue::CMYK(a[0] * 100, a[1] * 100, a[2] * 100, a[3] * 100));
@@ -434,9 +434,15 @@ private:
                 --FSkippedCompounds;
                 return;
             }
-            if (FCompound && FCompound->Members().empty()) Doc->Delete(*FCompound);
-            FCompound = nullptr;
+            EndCompound();
         }
+    }
+
+    // A compound path ends at its "*U", or with its layer or the file when that is missing; one
+    // that got no path is dropped in every case (written, it would read as nothing).
+    void EndCompound() {
+        if (FCompound && FCompound->Members().empty()) Doc->Delete(*FCompound);
+        FCompound = nullptr;
     }
 
     void Segment(TPointD out, TPointD in, TPointD anchor, bool smooth) {
@@ -479,6 +485,7 @@ private:
 
     void Finish() {
         ClosePath();
+        EndCompound();
         Doc->ColorSpace = FColorSpace;
         TRectD board = FArtboard;
         if (board.Empty && FArtWidth > 0 && FArtHeight > 0) board = TRectD::Of(0, FArtHeight, FArtWidth, 0);

@@ -121,7 +121,7 @@ public:
             Name(item);
             Line("*u");
             for (auto& m : item.Members()) {
-                if (!m->Name.empty()) Line("%KespName: " + PsString(m->Name));
+                Name(*m);
                 Path(*m);
             }
             Line("*U");

@@ -14,8 +14,13 @@ void AppendNumber(std::string& out, double value) {
         out += '0';
         return;
     }
-    char buffer[64];
+    // Fixed notation spells out every integer digit: the largest double has 309 of them.
+    char buffer[320];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 4);
+    if (result.ec != std::errc()) {
+        out += '0';
+        return;
+    }
     std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
     if (text.find('.') != std::string_view::npos) {
         while (text.back() == '0') text.remove_suffix(1);

@@ -3,7 +3,9 @@
 
 #include "illustrator/AI8File.h"
 #include "illustrator/Application.h"
+#include "illustrator/SvgFile.h"
 
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -95,6 +97,57 @@ TEST(AI8FileTest, PathsOfEveryShapeRoundTrip) {
     layer.AddItem(curveBack);
     auto back = ReadAI8(WriteAI8(*doc, u"x.ai"));
     ExpectSameDocument(*doc, *back);
+}
+
+// Each path of a compound path keeps its own name and visibility.
+TEST(AI8FileTest, ThePathsOfACompoundPathKeepTheirNamesAndVisibility) {
+    const struct {
+        bool CompoundHidden;
+        std::vector<std::pair<std::u16string, bool>> Members; // name, hidden
+    } cases[] = {
+        {false, {{u"", true}, {u"", false}}},
+        {false, {{u"inner", true}, {u"outer", false}, {u"", true}}},
+        {true, {{u"", false}, {u"ring", true}}},
+    };
+    for (const auto& c : cases) {
+        auto doc = std::make_shared<TDocument>(300, 300);
+        auto compound = std::make_shared<TPageItem>(TItemKind::CompoundPath);
+        compound->Hidden = c.CompoundHidden;
+        double r = 10;
+        for (const auto& [name, hidden] : c.Members) {
+            auto member =
+                TPageItem::NewPath(EllipseOutline(100 + r, 100 - r, 2 * r, 2 * r, false, true), true);
+            member->Name = name;
+            member->Hidden = hidden;
+            member->Filled = true;
+            member->FillColor = TColorValue::RGB(0, 0, 0);
+            compound->AddMember(member);
+            r += 10;
+        }
+        doc->CurrentLayer()->AddItem(compound);
+        ExpectSameDocument(*doc, *ReadAI8(WriteAI8(*doc, u"x.ai")));
+    }
+}
+
+// Fixed notation spells out every digit of a large coordinate: the files hold it whole, nothing
+// else, and read it back exactly (doubles this large are whole numbers).
+TEST(AI8FileTest, LargeCoordinatesAreWrittenWhole) {
+    const double values[] = {1e59, -4.5e70, 1e300, std::numeric_limits<double>::max(),
+                             -std::numeric_limits<double>::max()};
+    for (double v : values) {
+        SCOPED_TRACE(v);
+        auto doc = std::make_shared<TDocument>(300, 300);
+        auto path = TPageItem::NewPath({TPathPoint::Corner({v, 1}), TPathPoint::Corner({2, v})}, false);
+        path->Stroked = true;
+        doc->CurrentLayer()->AddItem(path);
+        for (const std::string& file : {WriteAI8(*doc, u"x.ai"), WriteSvg(*doc)})
+            for (unsigned char c : file) ASSERT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << int(c);
+        const auto back = ReadAI8(WriteAI8(*doc, u"x.ai"));
+        const auto& points = back->AllItems().at(0)->Points;
+        ASSERT_EQ(points.size(), 2u);
+        EXPECT_EQ(points[0].Anchor.X, v);
+        EXPECT_EQ(points[1].Anchor.Y, v);
+    }
 }
 
 TEST(AI8FileTest, SavingAndOpeningThroughTheApplication) {

@@ -121,7 +121,8 @@ TEST(BadInputTest, MalformedSvgFiles) {
         open +
             "<g transform=\"rotate( scale(,,) translate(1 skewX(90)\"><rect width=\"1\" height=\"1\"/></g>",
         open + "<rect width=\"1\" height=\"1\" fill=\"#12\" stroke=\"rgb(1,\" style=\";;:;fill:;stroke\"/>",
-        open + "<image data-kind=\"1e20\"/><rect data-kind=\"-3e9\"/><image data-kind=\"99\"/><image data-kind=\"5\"/><rect "
+        open + "<image data-kind=\"1e20\"/><rect data-kind=\"-3e9\"/><image data-kind=\"99\"/><image "
+               "data-kind=\"5\"/><rect "
                "data-kind=\"x\"/><text>&#xFFFFFFFF;&#;&#x;</text>",
         open + "</g></g></svg></svg>",
         open + std::string(3000, '<') + std::string(3000, '>'),
@@ -183,6 +184,42 @@ TEST(BadInputTest, BinaryAndMutatedFiles) {
             }
             ReadExactly(bytes, Any);
         }
+    }
+}
+
+// A compound path whose "*U" is missing ends with its layer or the file: with no path it is
+// dropped, as a closed one is, so that what is read is written and read again unchanged.
+TEST(BadInputTest, ACompoundPathLeftOpenWithoutAPathIsDropped) {
+    const std::string header = "%!PS-Adobe-3.0\n";
+    const std::string layer = "1 1 1 1 0 0 0 79 128 255 Lb\n";
+    const std::string path = "0 0 m\n5 5 L\nS\n";
+    const struct {
+        std::string File;
+        std::size_t Compounds, Paths;
+    } cases[] = {
+        {header + layer + "*u\n" + layer + path + "LB\n", 0, 1},
+        {header + layer + "*u\n0 0 m\n" + layer + path + "LB\n", 0, 1},
+        {header + layer + "*u\nLB\n" + layer + path + "LB\n", 0, 1},
+        {header + layer + path + "*u\n", 0, 1},
+        {header + "*u\n", 0, 0},
+        {header + "u\n*u\n0 0 m\n", 0, 0},
+        {header + "*u\n*U\n" + path, 0, 1},
+        // A compound path that got its path before its layer ended is kept.
+        {header + layer + "*u\n" + path + layer + path, 1, 2},
+        {header + "*u\n" + path, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        const auto doc = ReadAI8(c.File);
+        std::size_t compounds = 0, paths = 0;
+        for (const auto& item : doc->AllItems()) {
+            compounds += item->Kind == TItemKind::CompoundPath;
+            paths += item->IsPath();
+        }
+        EXPECT_EQ(compounds, c.Compounds);
+        EXPECT_EQ(paths, c.Paths);
+        const std::string written = WriteAI8(*doc, u"x.ai");
+        EXPECT_EQ(WriteAI8(*ReadAI8(written), u"x.ai"), written);
     }
 }
 
