@@ -5,8 +5,8 @@
 
 #include "common/CatalogFixtures.h"
 #include "rtl/Classes.h"
-#include "tools/GL2MainForm.h"
-#include "tools/GL2Vars.h"
+#include "tools/design-state/GL2Vars.h"
+#include "tools/main-window/GL2MainForm.h"
 
 #include "ExchangeFixtures.h"
 

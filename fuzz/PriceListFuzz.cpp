@@ -8,7 +8,7 @@
 #include "common/TestRoot.h"
 #include "rtl/Classes.h"
 #include "rtl/SysUtils.h"
-#include "tools/GL2VarsExchange.h"
+#include "tools/design-state/GL2VarsExchange.h"
 
 #include "ExchangeFixtures.h"
 

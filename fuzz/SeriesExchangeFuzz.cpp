@@ -8,7 +8,7 @@
 #include "common/CatalogFixtures.h"
 #include "common/TestRoot.h"
 #include "rtl/Classes.h"
-#include "tools/GL2VarsExchange.h"
+#include "tools/design-state/GL2VarsExchange.h"
 #include "win/FileUtils.h"
 
 #include "ExchangeFixtures.h"

@@ -1,6 +1,6 @@
 // Overlap search among stone circles as a designer's selection holds them: rows of stones of mixed
 // sizes with a share of them laid twice, in collection order.
-#include "tools/GL2FEditForm.h"
+#include "tools/edit/GL2FEditForm.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,8 +4,8 @@
 // loaded, in a kesp root of their own.
 #include "catalog/GL2LibClass.h"
 #include "rtl/System.h"
-#include "tools/GL2FFillForm.h"
-#include "tools/GL2Vars.h"
+#include "tools/design-state/GL2Vars.h"
+#include "tools/fill/GL2FFillForm.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,9 +2,9 @@
 // the two times; and a row of 10,000 stones laid along one path.
 #include "../common/ModuleLoad.h"
 #include "catalog/GL2LibClass.h"
-#include "tools/GL2FLineForm.h"
-#include "tools/GL2Vars.h"
-#include "tools/OffsetCurveMaker.h"
+#include "tools/along-curve/GL2FLineForm.h"
+#include "tools/design-state/GL2Vars.h"
+#include "tools/offset/OffsetCurveMaker.h"
 
 #include <benchmark/benchmark.h>
 #include <polyclipping/clipper.hpp>

@@ -1,6 +1,6 @@
 // The library's main file: its one export and its load and unload.
-#include "tools/GL2MainForm.h"
 #include "tools/ModuleUnits.h"
+#include "tools/main-window/GL2MainForm.h"
 #include "ui/KespConfig.h"
 #include "ui/UnitGlobal.h"
 #include "win/VersionRecord.h"

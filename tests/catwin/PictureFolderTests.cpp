@@ -5,7 +5,7 @@
 #include "common/SaveFailures.h"
 #include "common/TestRoot.h"
 #include "rtl/SysUtils.h"
-#include "tools/GL2VarsExchange.h"
+#include "tools/design-state/GL2VarsExchange.h"
 #include "ui/ParametersLoader.h"
 #include "ui/TranslateForm.h"
 #include "vcl/Vcl.h"

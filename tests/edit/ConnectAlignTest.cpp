@@ -2,8 +2,8 @@
 #include "EditTestSupport.h"
 
 #include "illustrator/Document.h"
-#include "tools/GL2FEditForm.h"
-#include "tools/GL2Vars.h"
+#include "tools/design-state/GL2Vars.h"
+#include "tools/edit/GL2FEditForm.h"
 #include "ui/KespDialogs.h"
 
 #include <cmath>

@@ -6,9 +6,9 @@
 #include "bridge/IllustratorTLB.h"
 #include "catalog/GL2LibClass.h"
 #include "illustrator/Document.h"
-#include "tools/GL2FEditForm.h"
-#include "tools/GL2PreviewForm.h"
-#include "tools/GL2Vars.h"
+#include "tools/design-state/GL2Vars.h"
+#include "tools/edit/GL2FEditForm.h"
+#include "tools/preview/GL2PreviewForm.h"
 #include "ui/KespDialogs.h"
 
 #include <algorithm>

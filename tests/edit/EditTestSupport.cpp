@@ -5,10 +5,10 @@
 #include "bridge/IllustratorTLB.h"
 #include "catalog/GL2LibClass.h"
 #include "illustrator/Document.h"
-#include "tools/GL2FEditForm.h"
+#include "tools/design-state/GL2Vars.h"
+#include "tools/edit/GL2FEditForm.h"
+#include "tools/statistics/GL2StatForm.h"
 #include "ui/KespDialogs.h"
-#include "tools/GL2StatForm.h"
-#include "tools/GL2Vars.h"
 #include "vcl/Vcl.h"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 // replay of mode 11.
 #include "EditTestSupport.h"
 
-#include "tools/GL2FEditForm.h"
-#include "tools/GL2FEditFormWindow.h"
-#include "tools/GL2FSelFormWindow.h"
-#include "tools/GL2Vars.h"
+#include "tools/design-state/GL2Vars.h"
+#include "tools/edit/GL2FEditForm.h"
+#include "tools/edit/GL2FEditFormWindow.h"
+#include "tools/select/GL2FSelFormWindow.h"
 #include "vcl/WinApi.h"
 
 namespace {

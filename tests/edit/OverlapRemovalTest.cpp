@@ -3,7 +3,7 @@
 #include "EditTestSupport.h"
 
 #include "illustrator/Document.h"
-#include "tools/GL2FEditForm.h"
+#include "tools/edit/GL2FEditForm.h"
 #include "ui/KespDialogs.h"
 
 #include "bridge/IllustratorTLB.h"

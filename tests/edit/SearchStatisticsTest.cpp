@@ -4,10 +4,10 @@
 #include "catalog/GL2LibClass.h"
 #include "illustrator/Document.h"
 #include "rtl/IniFiles.h"
-#include "tools/GL2FSelForm.h"
-#include "tools/GL2StatForm.h"
-#include "tools/GL2StatFormWindow.h"
-#include "tools/GL2Vars.h"
+#include "tools/design-state/GL2Vars.h"
+#include "tools/select/GL2FSelForm.h"
+#include "tools/statistics/GL2StatForm.h"
+#include "tools/statistics/GL2StatFormWindow.h"
 
 #include <QApplication>
 #include <QLineEdit>

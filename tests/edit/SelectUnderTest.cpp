@@ -2,7 +2,7 @@
 #include "EditTestSupport.h"
 
 #include "illustrator/Document.h"
-#include "tools/GL2FEditForm.h"
+#include "tools/edit/GL2FEditForm.h"
 
 namespace {
 

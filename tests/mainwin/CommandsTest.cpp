@@ -5,9 +5,9 @@
 #include "common/ModalHelper.h"
 #include "common/TestRoot.h"
 #include "rtl/SysUtils.h"
-#include "tools/GL2MainFormTools.h"
-#include "tools/GL2Vars.h"
 #include "tools/ModuleUnits.h"
+#include "tools/design-state/GL2Vars.h"
+#include "tools/main-window/GL2MainFormTools.h"
 #include "ui/TranslateForm.h"
 
 #include <QFileDialog>

@@ -4,8 +4,8 @@
 #include "common/TestRoot.h"
 #include "rtl/IniFiles.h"
 #include "rtl/SysUtils.h"
-#include "tools/GL2Vars.h"
 #include "tools/ModuleUnits.h"
+#include "tools/design-state/GL2Vars.h"
 #include "vcl/Jpeg.h"
 
 #include <QApplication>

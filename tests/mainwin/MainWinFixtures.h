@@ -4,7 +4,7 @@
 #pragma once
 
 #include "catalog/GL2LibClass.h"
-#include "tools/GL2MainForm.h"
+#include "tools/main-window/GL2MainForm.h"
 
 #include <gtest/gtest.h>
 

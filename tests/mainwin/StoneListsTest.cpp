@@ -7,8 +7,8 @@
 
 #include <QTreeView>
 
-#include "tools/GL2MainFormTools.h"
-#include "tools/GL2Vars.h"
+#include "tools/design-state/GL2Vars.h"
+#include "tools/main-window/GL2MainFormTools.h"
 #include <algorithm>
 #include <filesystem>
 

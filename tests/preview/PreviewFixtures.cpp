@@ -2,7 +2,7 @@
 
 #include "ToolFixtures.h"
 #include "bridge/IllustratorTLB.h"
-#include "tools/OffsetCurveFormViewer.h"
+#include "tools/offset/OffsetCurveFormViewer.h"
 
 #include <QApplication>
 

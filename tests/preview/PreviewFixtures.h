@@ -2,8 +2,8 @@
 // window and the offset viewer loaded fresh for every case.
 #pragma once
 
-#include "tools/GL2PreviewForm.h"
-#include "tools/GL2Vars.h"
+#include "tools/design-state/GL2Vars.h"
+#include "tools/preview/GL2PreviewForm.h"
 
 #include <QImage>
 

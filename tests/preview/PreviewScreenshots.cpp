@@ -5,8 +5,8 @@
 
 #include "ToolFixtures.h"
 #include "common/TestRoot.h"
-#include "tools/GL2FBMPForm.h"
-#include "tools/OffsetCurveForm.h"
+#include "tools/offset/OffsetCurveForm.h"
+#include "tools/picture/GL2FBMPForm.h"
 #include "ui/TranslateForm.h"
 
 #include <cmath>

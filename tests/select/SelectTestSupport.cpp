@@ -3,8 +3,8 @@
 #include "bridge/IllustratorTLB.h"
 #include "catalog/GL2LibClass.h"
 #include "illustrator/Document.h"
-#include "tools/GL2FSelForm.h"
-#include "tools/GL2StatFormWindow.h"
+#include "tools/select/GL2FSelForm.h"
+#include "tools/statistics/GL2StatFormWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "bridge/CollectorForm.h"
-#include "tools/GL2Vars.h"
+#include "tools/design-state/GL2Vars.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // the global and its unit. Each case runs in a fresh process, where no unit has been initialised.
 #include "bridge/CollectorForm.h"
 #include "bridge/IllustratorTLB.h"
-#include "tools/GL2FFillForm.h"
-#include "tools/GL2StatForm.h"
-#include "tools/GL2Vars.h"
+#include "tools/design-state/GL2Vars.h"
+#include "tools/fill/GL2FFillForm.h"
+#include "tools/statistics/GL2StatForm.h"
 #include "ui/UnitGlobal.h"
 
 #include <gtest/gtest.h>
