@@ -119,6 +119,7 @@ TEST(ShapeModelLifecycleTest, UnloadReleasesTheSelectionAndTheBuffer) {
     FullItem();
     ShapeData.FileName = u"z:\\tmp\\a.ai";
     ASSERT_GT(FlattenPoints.capacity(), 0u);
+    AIFilePoints.assign(3, TPoint{1, 2});
 
     CollectorFormFinalization();
     EXPECT_TRUE(kesptest::HoldsNoValue(ShapeData));
