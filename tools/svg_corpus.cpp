@@ -9,7 +9,6 @@
 //   and the same over every pixel drawn at all in either (faint tints too). Ink is counted against at
 //   least a hundredth of the picture.
 // Exit codes: 0 done, 1 usage or unreadable picture, 2 the SVG reader refused the file.
-#include "illustrator/FileText.h"
 #include "illustrator/SvgFile.h"
 
 #include <png.h>

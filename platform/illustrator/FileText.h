@@ -14,6 +14,8 @@ void AppendNumber(std::string& out, double value);
 std::string NumberText(double value);
 // A whole token as a finite decimal number (an optional sign, digits, a dot, an exponent).
 bool ParseNumber(std::string_view text, double& value);
+// The value of a hexadecimal digit; -1 for what is not one.
+int HexDigit(char c);
 
 // UTF-8 text, or the ANSI code page when the bytes are not valid UTF-8.
 bool IsValidUtf8(std::string_view bytes);

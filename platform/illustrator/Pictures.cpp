@@ -28,13 +28,6 @@ bool IsJpeg(std::string_view b) {
 
 constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 bool PercentDecode(std::string_view in, std::string& out) {
     out.clear();
     out.reserve(in.size());
@@ -44,7 +37,7 @@ bool PercentDecode(std::string_view in, std::string& out) {
             continue;
         }
         if (i + 2 >= in.size()) return false;
-        const int hi = HexValue(in[i + 1]), lo = HexValue(in[i + 2]);
+        const int hi = HexDigit(in[i + 1]), lo = HexDigit(in[i + 2]);
         if (hi < 0 || lo < 0) return false;
         out += static_cast<char>(hi * 16 + lo);
         i += 2;

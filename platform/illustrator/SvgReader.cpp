@@ -29,11 +29,6 @@ bool ParseCmyk(const std::string* text, TColorValue& c) {
     return true;
 }
 
-// A number between 0 and 1, or a percentage.
-double Opacity(const std::string* text, double otherwise = 1) {
-    return std::clamp(Fraction(text, otherwise), 0.0, 1.0);
-}
-
 // The computed style: the inherited properties, and Hidden for the element itself.
 struct TStyle {
     TPaintValue Fill;
@@ -60,15 +55,9 @@ TStyle Inherit(const TStyle& parent, const TProperties& p, double viewportDiagon
     s.FillOpacity = Opacity(p.Get("fill-opacity"), parent.FillOpacity);
     s.StrokeOpacity = Opacity(p.Get("stroke-opacity"), parent.StrokeOpacity);
     if (const std::string* v = p.Get("color")) ParseColour(*v, s.Colour);
-    if (const std::string* v = p.Get("font-size")) {
-        double size = 0;
-        std::string_view t = Trim(*v);
-        if (!t.empty() && t.back() == '%') {
-            if (ParseLength(v, size, parent.FontSize) && size > 0) s.FontSize = size;
-        } else if (ParseLength(v, size, parent.FontSize, parent.FontSize) && size > 0) {
-            s.FontSize = size;
-        }
-    }
+    // Percentages and em both count against the parent's size.
+    if (double size = 0; ParseLength(p.Get("font-size"), size, parent.FontSize, parent.FontSize) && size > 0)
+        s.FontSize = size;
     double w = 0;
     if (ParseLength(p.Get("stroke-width"), w, viewportDiagonal, s.FontSize) && w >= 0) s.StrokeWidth = w;
     if (const std::string* v = p.Get("fill-rule"); v && Trim(*v) != "inherit")
@@ -309,6 +298,14 @@ private:
         return it->second;
     }
 
+    // What an element's href="#id" names, when that is an SVG element.
+    const TXmlElement* Href(const TXmlElement& e) const {
+        const std::string* href = e.Attribute("href");
+        if (!href || href->size() < 2 || (*href)[0] != '#') return nullptr;
+        auto it = FIds.find(std::string_view(*href).substr(1));
+        return it == FIds.end() || !IsSvg(*it->second) ? nullptr : it->second;
+    }
+
     static TMatrix Transform(const TXmlElement& e) {
         const std::string* t = e.Attribute("transform");
         return t ? ParseTransform(*t) : TMatrix();
@@ -402,7 +399,7 @@ private:
             std::size_t i = 0;
             for (double v = 0; deviation && ScanNumber(*deviation, i, v);) sigma = std::max(sigma, v);
         }
-        const double scale = std::sqrt(std::fabs(ctx.M.A * ctx.M.D - ctx.M.B * ctx.M.C));
+        const double scale = LinearScale(ctx.M);
         if (std::isfinite(sigma * scale)) ctx.Blur = std::max(ctx.Blur, sigma * scale);
     }
 
@@ -463,7 +460,7 @@ private:
             Place(ctx.Target, std::move(group));
             inner.Target = {ctx.Target.Layer, clipGroup};
         }
-        Content(e, props, inner, displayNone);
+        Content(e, props, inner);
         if (clipGroup) Clip(*clipGroup, *clip, ctx);
     }
 
@@ -564,14 +561,13 @@ private:
         return false;
     }
 
-    void Content(const TXmlElement& e, const TProperties& props, const TContext& ctx, bool displayNone) {
+    void Content(const TXmlElement& e, const TProperties& props, const TContext& ctx) {
         const std::string& n = e.Name;
-        TStyle s = ctx.Style;
-        if (displayNone) s.Hidden = true;
+        const TStyle& s = ctx.Style;
         const TMatrix& m = ctx.M;
         const TContainerRef& target = ctx.Target;
         if (n == "use") {
-            Use(e, props, ctx, displayNone);
+            Use(e, props, ctx);
             return;
         }
         std::vector<TSubpath> subpaths;
@@ -649,7 +645,7 @@ private:
         if (item->Filled) item->FillColor = TColorValue::RGB(fill.R, fill.G, fill.B);
         item->Stroked = Resolve(s.Stroke, s, s.StrokeOpacity * ctx.Alpha, ctx, {}, TRectD(), stroke, paint);
         if (item->Stroked) item->StrokeColor = TColorValue::RGB(stroke.R, stroke.G, stroke.B);
-        const double scale = std::sqrt(std::fabs(m.A * m.D - m.B * m.C));
+        const double scale = LinearScale(m);
         item->StrokeWidth = std::isfinite(scale) ? s.StrokeWidth * scale : s.StrokeWidth;
         if (std::isfinite(box.Left) && std::isfinite(box.Top) && std::isfinite(box.Right) &&
             std::isfinite(box.Bottom))
@@ -658,13 +654,11 @@ private:
 
     // use: the referenced element drawn in the use's place and style, moved by x and y; a symbol
     // or svg gets the use's width and height as its viewport.
-    void Use(const TXmlElement& e, const TProperties& props, const TContext& ctx, bool displayNone) {
-        const std::string* href = e.Attribute("href");
-        if (!href || href->size() < 2 || (*href)[0] != '#') return;
-        auto it = FIds.find(std::string_view(*href).substr(1));
-        if (it == FIds.end()) return;
-        const TXmlElement& target = *it->second;
-        if (!IsSvg(target) || FUses.size() >= kMostNestedUses ||
+    void Use(const TXmlElement& e, const TProperties& props, const TContext& ctx) {
+        const TXmlElement* referenced = Href(e);
+        if (!referenced) return;
+        const TXmlElement& target = *referenced;
+        if (FUses.size() >= kMostNestedUses ||
             std::find(FUses.begin(), FUses.end(), &target) != FUses.end())
             return;
         for (const TXmlElement* a = &e; a; a = a->Parent)
@@ -672,7 +666,7 @@ private:
         const double fs = ctx.Style.FontSize;
         TContext inner = ctx;
         inner.Style.Hidden = false;
-        inner.Shown = ctx.Shown && !displayNone && !ctx.Style.Hidden;
+        inner.Shown = ctx.Shown && !ctx.Style.Hidden;
         inner.M = ctx.M.After(TMatrix::Translation(Geometry(props, "x", ctx.ViewportWidth, fs),
                                                    Geometry(props, "y", ctx.ViewportHeight, fs)));
         FUses.push_back(&target);
@@ -706,7 +700,7 @@ private:
         if (Count(ctx.Target) == before + 1) {
             TPageItem* made = Last(ctx.Target);
             if (e.Attribute("aria-label") || e.Attribute("id")) made->Name = Label(e);
-            if (displayNone || ctx.Style.Hidden) made->Hidden = true;
+            if (ctx.Style.Hidden) made->Hidden = true;
         }
     }
 
@@ -839,7 +833,7 @@ private:
             }
         }
         const TMatrix& m = ctx.M;
-        const double scale = std::sqrt(std::fabs(m.A * m.D - m.B * m.C));
+        const double scale = LinearScale(m);
         double fillOpacity = s.FillOpacity * ctx.Alpha, strokeOpacity = s.StrokeOpacity * ctx.Alpha;
         if (ctx.Blur > 0) {
             // A blur of deviation s leaves the middle of a band t wide erf(t / (2 sqrt(2) s)) opaque;
@@ -947,7 +941,6 @@ private:
         TProperties cp(clip, FSheet);
         TContext c = ctx;
         c.Style = Inherit(TStyle(), cp, ctx.Diagonal());
-        c.M = ctx.M;
         if (const std::string* units = clip.Attribute("clipPathUnits");
             units && Trim(*units) == "objectBoundingBox") {
             const TRectD box = UserBounds(group, ctx.M);
@@ -971,15 +964,12 @@ private:
             const TXmlElement* named = shape;
             std::unique_ptr<TProperties> usedProps;
             if (shape->Name == "use") {
-                const std::string* href = shape->Attribute("href");
-                auto it = href && href->size() > 1 && (*href)[0] == '#'
-                              ? FIds.find(std::string_view(*href).substr(1))
-                              : FIds.end();
-                if (it == FIds.end() || !IsSvg(*it->second)) continue;
+                const TXmlElement* referenced = Href(*shape);
+                if (!referenced) continue;
                 sc.M =
                     sc.M.After(TMatrix::Translation(Geometry(sp, "x", c.ViewportWidth, sc.Style.FontSize),
                                                     Geometry(sp, "y", c.ViewportHeight, sc.Style.FontSize)));
-                shape = it->second;
+                shape = referenced;
                 usedProps = std::make_unique<TProperties>(*shape, FSheet);
                 sc.Style = Inherit(sc.Style, *usedProps, c.Diagonal());
                 sc.M = sc.M.After(Transform(*shape));

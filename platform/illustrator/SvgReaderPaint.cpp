@@ -175,7 +175,7 @@ std::vector<TStop> Stops(const std::vector<const TXmlElement*>& chain, const TSt
         for (const auto& child : e->Children) {
             if (child->Name != "stop" || !IsSvg(*child)) continue;
             TProperties props(*child, sheet);
-            double offset = std::clamp(Fraction(child->Attribute("offset"), 0), 0.0, 1.0);
+            double offset = Opacity(child->Attribute("offset"), 0);
             if (!stops.empty()) offset = std::max(offset, stops.back().Offset);
             TColour c{0, 0, 0, 1};
             if (const std::string* v = props.Get("stop-color")) {
@@ -186,7 +186,7 @@ std::vector<TStop> Stops(const std::vector<const TXmlElement*>& chain, const TSt
                     ParseColour(t, c);
                 }
             }
-            c.A *= std::clamp(Fraction(props.Get("stop-opacity"), 1), 0.0, 1.0);
+            c.A *= Opacity(props.Get("stop-opacity"));
             stops.push_back({offset, c});
         }
         if (!stops.empty()) break;

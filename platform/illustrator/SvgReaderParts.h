@@ -19,7 +19,6 @@ inline constexpr std::string_view kSvgNamespace = "http://www.w3.org/2000/svg";
 // An element of SVG's namespace, or of none (files that declare no namespace).
 bool IsSvg(const TXmlElement& e);
 bool IsBlank(char c);
-int HexDigit(char c); // -1 for what is not one
 std::string LowerAscii(std::string_view s);
 std::string_view Trim(std::string_view s);
 // Skips blanks and at most one comma before a value.
@@ -29,12 +28,16 @@ void SkipSeparator(std::string_view s, std::size_t& i);
 bool ScanNumber(std::string_view s, std::size_t& i, double& value);
 // A number, or a percentage as a fraction ("50%" is 0.5); `otherwise` when there is none.
 double Fraction(const std::string* text, double otherwise);
+// A fraction held to 0..1: an opacity.
+double Opacity(const std::string* text, double otherwise = 1);
 // A length with an optional unit, in user units (px); percentages count against `reference`, em
 // and ex against the font size.
 bool ParseLength(const std::string* text, double& value, double reference = 0, double fontSize = 16);
 // The transform list of an attribute; an error ends it, keeping what came before (as SVG renders).
 TMatrix ParseTransform(std::string_view s);
 bool Invert(const TMatrix& m, TMatrix& inverse);
+// How much the matrix scales lengths: the root of its area scale.
+double LinearScale(const TMatrix& m);
 
 struct TSubpath {
     std::vector<TPathPoint> Points;

@@ -1,6 +1,7 @@
 // Style sheets of <style> elements: rules with type, universal, class, id and attribute selectors,
 // :first-child, the four combinators and selector groups; at-rules are passed over. A rule with a
 // selector it does not understand is dropped whole, as CSS drops it.
+#include "illustrator/FileText.h"
 #include "illustrator/SvgReaderParts.h"
 
 #include <algorithm>
@@ -135,7 +136,7 @@ bool ParseSelector(std::string_view s, std::vector<TCompound>& out, uint32_t& sp
                 std::string_view inside = Trim(s.substr(i + 1, close - i - 1));
                 i = close + 1;
                 std::size_t eq = inside.find('=');
-                TSimpleSelector part{TSimpleSelector::AttributeExists, std::string(Trim(inside)), {}};
+                TSimpleSelector part{TSimpleSelector::AttributeExists, std::string(inside), {}};
                 if (eq != std::string_view::npos) {
                     std::string_view name = Trim(inside.substr(0, eq));
                     part.Kind = TSimpleSelector::AttributeEquals;

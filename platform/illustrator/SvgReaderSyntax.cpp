@@ -20,13 +20,6 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 std::string LowerAscii(std::string_view s) {
     std::string out(s);
     for (char& c : out)
@@ -155,6 +148,14 @@ TMatrix ParseTransform(std::string_view s) {
         m = m.After(t);
     }
     return m;
+}
+
+double LinearScale(const TMatrix& m) {
+    return std::sqrt(std::fabs(m.A * m.D - m.B * m.C));
+}
+
+double Opacity(const std::string* text, double otherwise) {
+    return std::clamp(Fraction(text, otherwise), 0.0, 1.0);
 }
 
 bool Invert(const TMatrix& m, TMatrix& inverse) {
@@ -641,7 +642,7 @@ bool ParsePaint(std::string_view text, TPaintValue& paint) {
         paint = TPaintValue();
         return true;
     }
-    if (v == "currentColor" || LowerAscii(v) == "currentcolor") {
+    if (LowerAscii(v) == "currentcolor") {
         paint = TPaintValue();
         paint.Kind = TPaintValue::CurrentColour;
         return true;
