@@ -252,7 +252,8 @@ void SubdivideSegment(TPointSink& sink, const TFlattenLimits& limits, int32_t x1
                       int32_t y2, int32_t x3, int32_t y3, int32_t x4, int32_t y4, int32_t depth) {
     const int64_t largest = std::max({Magnitude(x1), Magnitude(y1), Magnitude(x2), Magnitude(y2),
                                       Magnitude(x3), Magnitude(y3), Magnitude(x4), Magnitude(y4)});
-    if (largest >= QuickCoordinateLimit || limits.MaxDepth > QuickDepthLimit) {
+    // The quick walk holds one waiting piece per level from 0 to its depth limit.
+    if (largest >= QuickCoordinateLimit || limits.MaxDepth > QuickDepthLimit || depth < 0) {
         SubdivideByRule(sink, limits, x1, y1, x2, y2, x3, y3, x4, y4, depth);
         return;
     }

@@ -22,13 +22,8 @@ TIllustratorState IllustratorState() {
     }
     result.AppOk = true;
 
-    ole::OleVariant document;
-    try {
-        document = IllustratorApp.Get("aiAD");
-        result.HasDocument = document.IsObject();
-    } catch (...) {
-        result.HasDocument = false;
-    }
+    const ole::OleVariant document = ActiveDocument();
+    result.HasDocument = document.IsObject();
     if (!result.HasDocument) return result;
 
     try {
