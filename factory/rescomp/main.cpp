@@ -30,9 +30,7 @@ void Print(const std::vector<rescomp::Diagnostic>& list, const char* kind) {
 
 bool WriteTextFile(const std::string& path, const std::string& text) {
     try {
-        rtl::TReplacingFileStream out(path, rtl::FromUtf8(path));
-        out.WriteBuffer(text.data(), text.size());
-        out.Commit();
+        rtl::SaveBytesToFile(path, rtl::FromUtf8(path), text.data(), text.size());
         return true;
     } catch (const rtl::Exception&) {
         return false;

@@ -41,11 +41,6 @@ template <typename T> void RemoveAt(std::vector<T>& list, int32_t index) {
     list.erase(list.begin() + index);
 }
 
-// The list index an order array holds for an ID, or -1.
-int32_t OrderEntry(const TOrderArray& order, int32_t id) {
-    return order.Get(id);
-}
-
 template <typename T> void BuildOrder(TOrderArray& order, int32_t maxID, const std::vector<T>& list) {
     const int32_t top = std::min(maxID, GL2MaxCatalogID);
     order.Reset(top);
@@ -220,7 +215,7 @@ TOneModel TGlintorLib::GetModel(int32_t index) const {
 // --- access by ID ---------------------------------------------------------------------------------
 
 int32_t TGlintorLib::StoneIndexByID(int32_t stoneID) const {
-    const int32_t index = OrderEntry(FStonesOrder, stoneID);
+    const int32_t index = FStonesOrder.Get(stoneID);
     if (index < 0) IDError("stone", stoneID);
     return index;
 }
@@ -234,19 +229,19 @@ void TGlintorLib::SetStonebyID(int32_t stoneID, const TOneStone& value) {
 }
 
 bool TGlintorLib::IsStoneExistsByStoneID(int32_t stoneID) const {
-    return OrderEntry(FStonesOrder, stoneID) >= 0;
+    return FStonesOrder.Get(stoneID) >= 0;
 }
 
 TOneSeries TGlintorLib::GetSeriesByStoneID(int32_t stoneID) const {
     const int32_t seriesID = At(FStonesList, StoneIndexByID(stoneID)).SeriesID;
-    const int32_t index = OrderEntry(FSeriesOrder, seriesID);
+    const int32_t index = FSeriesOrder.Get(seriesID);
     if (index < 0) IDError("series", seriesID);
     return At(FSeriesList, index);
 }
 
 TOneSize TGlintorLib::GetSizeByStoneID(int32_t stoneID) const {
     const int32_t sizeID = At(FStonesList, StoneIndexByID(stoneID)).SizesID;
-    const int32_t index = OrderEntry(FSizesOrder, sizeID);
+    const int32_t index = FSizesOrder.Get(sizeID);
     if (index < 0) IDError("size", sizeID);
     return At(FSizesList, index);
 }
@@ -256,7 +251,7 @@ TOneColor TGlintorLib::GetColorByStoneID(int32_t stoneID) const {
 }
 
 TOneColor TGlintorLib::GetColorByID(int32_t colorID) const {
-    const int32_t index = OrderEntry(FColorsOrder, colorID);
+    const int32_t index = FColorsOrder.Get(colorID);
     if (index < 0) IDError("colour", colorID);
     return At(FColorsList, index);
 }
@@ -345,9 +340,9 @@ void TGlintorLib::SortCatalog() {
             if (!stone.Name.empty()) stone.Name += u", ";
             stone.Name += names[static_cast<std::size_t>(index)];
         };
-        append(colorNames, OrderEntry(FColorsOrder, stone.ColorsID));
-        append(sizeNames, OrderEntry(FSizesOrder, stone.SizesID));
-        append(seriesNames, OrderEntry(FSeriesOrder, stone.SeriesID));
+        append(colorNames, FColorsOrder.Get(stone.ColorsID));
+        append(sizeNames, FSizesOrder.Get(stone.SizesID));
+        append(seriesNames, FSeriesOrder.Get(stone.SeriesID));
     }
 }
 

@@ -134,7 +134,6 @@ public:
         if (k >= FLength) return -1;
         return FEntries[FPages[k >> PageBits] + (k & PageMask)];
     }
-    uint32_t Length() const { return FLength; }
 
 private:
     static constexpr uint32_t PageBits = 8;

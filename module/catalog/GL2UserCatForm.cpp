@@ -354,7 +354,6 @@ void TGL2UserCatFm::FSizesClick(TObject*) {
             colors.emplace_back(rtl::StrToIntDef(FColors->Items()->Item(i)->SubItems[0], -1), i);
     // One row per listed stone: the highest stone ID says nothing about how many there are.
     StoneRows.clear();
-    std::size_t n = 0;
     for (int32_t i = 0; i < StonesLib->StonesCount(); ++i) {
         const TOneStone stone = StonesLib->GetStone(i);
         if (!Contains(series, stone.SeriesID) || !Contains(sizes, stone.SizesID)) continue;
@@ -362,12 +361,11 @@ void TGL2UserCatFm::FSizesClick(TObject*) {
                                   [&](const auto& c) { return c.first == stone.ColorsID; });
         if (color == colors.end()) continue;
         TLI& row = StoneRows.emplace_back();
-        ++n;
         row.Caption = stone.Name;
         row.SubItem2 = rtl::IntToStr(stone.ID);
         row.ImageID = color->second;
     }
-    FList->Items()->SetCount(static_cast<int32_t>(n));
+    FList->Items()->SetCount(static_cast<int32_t>(StoneRows.size()));
 }
 
 void TGL2UserCatFm::FSizesKeyPress(TObject* Sender, char16_t& Key) {

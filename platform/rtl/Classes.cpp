@@ -474,6 +474,13 @@ void SaveBytesToFile(const UnicodeString& path, const void* data, std::size_t si
     file.Commit();
 }
 
+void SaveBytesToFile(const std::string& nativePath, const UnicodeString& displayName, const void* data,
+                     std::size_t size) {
+    TReplacingFileStream file(nativePath, displayName);
+    if (size > 0) file.WriteBuffer(data, size);
+    file.Commit();
+}
+
 // ---------------------------------------------------------------------------------------------
 // TMemoryStream
 

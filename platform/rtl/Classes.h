@@ -165,6 +165,9 @@ private:
 
 // Writes a whole file by replacement (see TReplacingFileStream).
 void SaveBytesToFile(const UnicodeString& path, const void* data, std::size_t size);
+// The same for a native path, for writers below the drive mapping; displayName is what errors call it.
+void SaveBytesToFile(const std::string& nativePath, const UnicodeString& displayName, const void* data,
+                     std::size_t size);
 
 class TMemoryStream : public TStream {
 public:

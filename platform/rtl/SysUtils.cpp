@@ -32,15 +32,6 @@ UnicodeString LocaleText(const char* text, locale_t locale) {
     return out;
 }
 
-// The locale that the environment names for a category, as the C library picks it.
-std::string CategoryLocaleName(const char* category) {
-    for (const char* name : {"LC_ALL", category, "LANG"}) {
-        const char* value = std::getenv(name);
-        if (value && *value) return value;
-    }
-    return "C";
-}
-
 // One category of the user's locale with its own code set (its LC_CTYPE from the same name), so
 // that its texts can be decoded; "C" where the environment names a locale that is not installed.
 locale_t OpenCategory(int mask, const char* category) {

@@ -222,6 +222,14 @@ std::string AnsiCodePageOfLocale(std::string_view localeName) {
     return "CP1252";
 }
 
+std::string CategoryLocaleName(const char* category) {
+    for (const char* name : {"LC_ALL", category, "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return value;
+    }
+    return "C";
+}
+
 std::string EnvironmentAnsiCodePage() {
     auto value = [](const char* name) -> std::string {
         const char* v = std::getenv(name);
@@ -233,11 +241,7 @@ std::string EnvironmentAnsiCodePage() {
         if (setting.find_first_not_of("0123456789") == std::string::npos) return "CP" + setting;
         return setting;
     }
-    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const std::string locale = value(name);
-        if (!locale.empty()) return AnsiCodePageOfLocale(locale);
-    }
-    return "CP1252";
+    return AnsiCodePageOfLocale(CategoryLocaleName("LC_CTYPE"));
 }
 
 void SetAnsiCodePage(const std::string& iconvName) {

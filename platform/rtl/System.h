@@ -27,6 +27,8 @@ const std::string& AnsiCodePage();
 // for the other languages, for "C" and "POSIX", and for the languages whose code page takes two
 // bytes a character, which the runtime does not hold.
 std::string AnsiCodePageOfLocale(std::string_view localeName);
+// The locale that the environment names for a category, as the C library picks it; "C" for none.
+std::string CategoryLocaleName(const char* category);
 // The setting KESP_ANSI_CODEPAGE when it is set ("1251", "CP1251" or another iconv name of a
 // single-byte code page), else the code page of the locale that LC_ALL, else LC_CTYPE, else LANG
 // names.

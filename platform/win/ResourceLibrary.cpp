@@ -24,7 +24,6 @@
 
 #include <array>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
@@ -188,9 +187,7 @@ void WriteResourceLibrary(const std::string& nativePath, const ResourceLibraryDa
 
     // A library that cannot be written whole leaves the old one in place.
     try {
-        rtl::TReplacingFileStream file(nativePath, rtl::FromUtf8(nativePath));
-        file.WriteBuffer(w.Bytes.data(), w.Bytes.size());
-        file.Commit();
+        rtl::SaveBytesToFile(nativePath, rtl::FromUtf8(nativePath), w.Bytes.data(), w.Bytes.size());
     } catch (const rtl::EInOutError& e) {
         RaiseWrite(nativePath, rtl::ToUtf8(e.Message()));
     }
