@@ -16,7 +16,6 @@
 #include "tools/offset/OffsetCurveFormViewer.h"
 #include "tools/picture/GL2FBMPForm.h"
 #include "tools/preview/GL2PreviewForm.h"
-#include "tools/preview/GL2PreviewForm.h"
 #include "tools/select/GL2FSelForm.h"
 #include "tools/series-shape/GL2FSetShapeFormWindow.h"
 #include "tools/statistics/GL2StatForm.h"

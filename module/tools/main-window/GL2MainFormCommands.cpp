@@ -422,8 +422,7 @@ void TGL2MainFm::Catalog_SeriesImportClick(TObject*) {
         failure = std::current_exception();
     }
     // The boxes and lists follow the catalog at once: the imported series, its colours and their
-    // swatches. The choices stay by their texts.
-    FillFilterBoxes();
+    // swatches. The choices stay by their texts (the series change fills the boxes).
     BuildColorSwatches();
     FSeriesChange(FSeries);
     if (failure) std::rethrow_exception(failure);

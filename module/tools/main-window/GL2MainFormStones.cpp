@@ -4,6 +4,7 @@
 #include "tools/main-window/GL2MainForm.h"
 
 #include "catalog/GL2LibClass.h"
+#include "catalog/GL2UserCatAddForm.h"
 #include "rtl/SysUtils.h"
 #include "tools/design-state/GL2Vars.h"
 #include "tools/main-window/GL2MainFormTools.h"
@@ -91,16 +92,13 @@ template <class Get> int32_t FilterID(int32_t index, int32_t count, int32_t seri
 bool LoadColorPicture(win::HMODULE library, const TOneColor& color, TJPEGImage& picture) {
     try {
         const UnicodeString name = color.JPGName.ToUnicode();
-        if (name.size() > 8 && name.rfind(u"JpgImage", 0) == 0) {
+        if (IsFactoryPictureName(name)) {
             if (!library) return false;
             win::TResourceStream stream(library, name);
             picture.LoadFromStream(stream);
             return !picture.Empty();
         }
-        const UnicodeString file = PictureFolderFile(name);
-        if (file.empty() || !win::FileExists(file)) return false;
-        picture.LoadFromFile(file);
-        return !picture.Empty();
+        return ReadFolderPicture(name, picture) && !picture.Empty();
     } catch (...) {
         return false;
     }

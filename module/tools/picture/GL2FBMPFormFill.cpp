@@ -150,7 +150,7 @@ TPictureRun FillFromImage(double W, double H, const TPictureSampler& sample) {
     const double stepX = GridStepX + 2 * Rmax, stepY = GridStepY + 2 * Rmax;
     TPictureRun run;
     // Counted before a node is made: a grid too large to hold leaves the last run as it was.
-    run.Nodes = RunNodeCount(W, H);
+    run.Nodes = PictureGridNodeCount(W, H, stepX, stepY, GridKind);
     if (run.Nodes > PictureGridNodeLimit) return run;
     run.Laid = true;
     StonesToDraw.count = 0;
