@@ -85,7 +85,7 @@ void TCanvas::ZoomAbout(double zoom, QPointF widgetPoint) {
     if (!doc) return;
     const double before = Scale(), after = std::clamp(zoom, kMinZoom, kMaxZoom);
     const illustrator::TPointD fixed = ToDocument(widgetPoint);
-    const illustrator::TPointD c = doc->Views.empty() ? illustrator::TPointD{} : doc->Views[0].Centre;
+    const illustrator::TPointD c = Centre();
     const double k = before / after;
     SetView({fixed.X - (fixed.X - c.X) * k, fixed.Y - (fixed.Y - c.Y) * k}, after);
 }
@@ -93,48 +93,35 @@ void TCanvas::ZoomAbout(double zoom, QPointF widgetPoint) {
 void TCanvas::ZoomIn() {
     const double now = Scale();
     for (double step : kZoomSteps)
-        if (step > now * (1 + 1e-9)) return ZoomAbout(step, QPointF(width() / 2.0, height() / 2.0));
+        if (step > now * (1 + 1e-9)) return ZoomAbout(step, Middle());
 }
 
 void TCanvas::ZoomOut() {
     const double now = Scale();
     for (auto it = std::rbegin(kZoomSteps); it != std::rend(kZoomSteps); ++it)
-        if (*it < now * (1 - 1e-9)) return ZoomAbout(*it, QPointF(width() / 2.0, height() / 2.0));
+        if (*it < now * (1 - 1e-9)) return ZoomAbout(*it, Middle());
 }
 
 void TCanvas::ActualSize() {
-    ZoomAbout(1, QPointF(width() / 2.0, height() / 2.0));
+    ZoomAbout(1, Middle());
 }
 
-namespace {
-
-// The zoom and centre that show a box whole in a canvas of w x h pixels.
-void Fit(const illustrator::TRectD& box, int w, int h, illustrator::TPointD& centre, double& zoom) {
+void TCanvas::FitBox(const illustrator::TRectD& box) {
     const double bw = std::max(1.0, box.Width()), bh = std::max(1.0, box.Height());
-    zoom = std::min(std::max(1, w) / bw, std::max(1, h) / bh) * kFitMargin;
-    centre = box.Centre();
+    SetView(box.Centre(), std::min(std::max(1, width()) / bw, std::max(1, height()) / bh) * kFitMargin);
 }
-
-} // namespace
 
 void TCanvas::FitArtboard() {
     auto doc = FApplication->ActiveDocument();
     if (!doc || doc->Artboards.empty()) return;
     const std::size_t i = static_cast<std::size_t>(
         std::clamp<int32_t>(doc->ActiveArtboard, 0, static_cast<int32_t>(doc->Artboards.size()) - 1));
-    illustrator::TPointD centre;
-    double zoom = 1;
-    Fit(doc->Artboards[i].Rect, width(), height(), centre, zoom);
-    SetView(centre, zoom);
+    FitBox(doc->Artboards[i].Rect);
 }
 
 void TCanvas::FitAll() {
     const illustrator::TRectD all = ContentBounds();
-    if (all.Empty) return;
-    illustrator::TPointD centre;
-    double zoom = 1;
-    Fit(all, width(), height(), centre, zoom);
-    SetView(centre, zoom);
+    if (!all.Empty) FitBox(all);
 }
 
 void TCanvas::FitWhenNew() {
@@ -151,20 +138,23 @@ void TCanvas::ScrollBy(QPointF pixels) {
     auto doc = FApplication->ActiveDocument();
     if (!doc) return;
     const double s = Scale();
-    const illustrator::TPointD c = doc->Views.empty() ? illustrator::TPointD{} : doc->Views[0].Centre;
+    const illustrator::TPointD c = Centre();
     SetView({c.X + pixels.x() / s, c.Y - pixels.y() / s}, s);
 }
 
-QPointF TCanvas::ToWidget(illustrator::TPointD p) const {
+illustrator::TPointD TCanvas::Centre() const {
     auto doc = FApplication->ActiveDocument();
-    const illustrator::TPointD c = doc && !doc->Views.empty() ? doc->Views[0].Centre : illustrator::TPointD{};
+    return doc && !doc->Views.empty() ? doc->Views[0].Centre : illustrator::TPointD{};
+}
+
+QPointF TCanvas::ToWidget(illustrator::TPointD p) const {
+    const illustrator::TPointD c = Centre();
     const double s = Scale();
     return {(p.X - c.X) * s + width() / 2.0, height() / 2.0 - (p.Y - c.Y) * s};
 }
 
 illustrator::TPointD TCanvas::ToDocument(QPointF p) const {
-    auto doc = FApplication->ActiveDocument();
-    const illustrator::TPointD c = doc && !doc->Views.empty() ? doc->Views[0].Centre : illustrator::TPointD{};
+    const illustrator::TPointD c = Centre();
     const double s = Scale();
     return {(p.x() - width() / 2.0) / s + c.X, (height() / 2.0 - p.y()) / s + c.Y};
 }
@@ -460,23 +450,21 @@ TCanvasArea::TCanvasArea(std::shared_ptr<illustrator::TApplication> application,
     grid->addWidget(FVertical, 0, 1);
     grid->addWidget(FHorizontal, 1, 0);
     FCanvas->OnResized = [this] { UpdateScrollBars(); };
-    connect(FHorizontal, &QScrollBar::valueChanged, this, [this](int value) {
-        auto doc = FApplication->ActiveDocument();
-        if (FUpdating || !doc || doc->Views.empty()) return;
-        const double s = FCanvas->Scale();
-        doc->Views[0].Centre.X = value / s;
-        doc->ViewChanged();
-        FCanvas->update();
-    });
-    connect(FVertical, &QScrollBar::valueChanged, this, [this](int value) {
-        auto doc = FApplication->ActiveDocument();
-        if (FUpdating || !doc || doc->Views.empty()) return;
-        const double s = FCanvas->Scale();
-        doc->Views[0].Centre.Y = -value / s;
-        doc->ViewChanged();
-        FCanvas->update();
-    });
+    connect(FHorizontal, &QScrollBar::valueChanged, this, [this](int value) { FollowBar(true, value); });
+    connect(FVertical, &QScrollBar::valueChanged, this, [this](int value) { FollowBar(false, value); });
     UpdateScrollBars();
+}
+
+void TCanvasArea::FollowBar(bool across, int value) {
+    auto doc = FApplication->ActiveDocument();
+    if (FUpdating || !doc || doc->Views.empty()) return;
+    const double s = FCanvas->Scale();
+    if (across)
+        doc->Views[0].Centre.X = value / s;
+    else
+        doc->Views[0].Centre.Y = -value / s;
+    doc->ViewChanged();
+    FCanvas->update();
 }
 
 void TCanvasArea::UpdateScrollBars() {

@@ -31,7 +31,7 @@ public:
     double Scale() const;
 
     // The zoom a view may have, as the automation server takes it.
-    static constexpr double kMinZoom = 0.03125, kMaxZoom = 64;
+    static constexpr double kMinZoom = illustrator::kMinViewZoom, kMaxZoom = illustrator::kMaxViewZoom;
     // The next step up or down from the active view's zoom, and 100 %, about the canvas's middle.
     void ZoomIn();
     void ZoomOut();
@@ -70,6 +70,11 @@ protected:
 
 private:
     void SetView(illustrator::TPointD centre, double zoom);
+    // The active document's view centre; the origin without one.
+    illustrator::TPointD Centre() const;
+    QPointF Middle() const { return QPointF(width() / 2.0, height() / 2.0); }
+    // The view that shows a box whole.
+    void FitBox(const illustrator::TRectD& box);
     void DrawPicture(QPainter& painter, const illustrator::TDocument& doc,
                      const illustrator::TPageItem& item);
     // The picture an item shows, decoded once; a null image when it cannot be read.
@@ -107,6 +112,9 @@ public:
     void UpdateScrollBars();
 
 private:
+    // A scroll bar moved: the view centre follows it, across or down.
+    void FollowBar(bool across, int value);
+
     std::shared_ptr<illustrator::TApplication> FApplication;
     TCanvas* FCanvas;
     QScrollBar* FHorizontal;

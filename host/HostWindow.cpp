@@ -155,7 +155,7 @@ THostWindow::~THostWindow() {
 void THostWindow::closeEvent(QCloseEvent* event) {
     const auto documents = FHost.Application()->Documents();
     for (const auto& doc : documents)
-        if (doc->IsModified() && !MayClose(*doc)) {
+        if (!MayClose(*doc)) {
             event->ignore();
             return;
         }
@@ -314,7 +314,6 @@ void THostWindow::RememberFolder(const QString& file) {
 void THostWindow::OpenDialog() {
     QFileDialog dialog(this, "Open", FLastFolder, "Drawings (*.svg *.ai);;All files (*)");
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     OpenFile(dialog.selectedFiles().front().toStdString());
 }

@@ -376,7 +376,6 @@ struct TSuiteImpl {
         if (doc->Views.empty()) doc->Views.push_back({});
         doc->Views[0].Centre = {centre->h, centre->v};
         doc->ViewChanged();
-        h->DocumentChanged();
         return kNoErr;
     }
 

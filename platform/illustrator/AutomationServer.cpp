@@ -744,7 +744,7 @@ public:
                     [](C& c, const DispArgs&) -> OleVariant { return c.Doc->Views[c.Index].Zoom; },
                     [](C& c, const DispArgs&, const OleVariant& v) {
                         double z = v.AsDouble();
-                        if (!(z >= 0.03125 && z <= 64)) RaiseRefused(u"The zoom is out of range");
+                        if (!(z >= kMinViewZoom && z <= kMaxViewZoom)) RaiseRefused(u"The zoom is out of range");
                         c.Doc->Views[c.Index].Zoom = z;
                         c.Doc->ViewChanged();
                     });

@@ -209,6 +209,8 @@ struct TView {
     TPointD Centre;
     double Zoom = 1;
 };
+// The zoom a view may have.
+inline constexpr double kMinViewZoom = 0.03125, kMaxViewZoom = 64;
 
 // Where an item goes: a layer, or a group (or compound path) inside one.
 struct TContainerRef {

@@ -111,7 +111,7 @@ private:
 
     // An open drop-down (a menu, the list of a combo box) has the keys to itself, as on the
     // platform: Esc closes only it, and neither the form under it nor its control sees them.
-    static bool InDropDown(const QWidget* w) { return w->window() && w->window()->windowType() == Qt::Popup; }
+    static bool InDropDown(const QWidget* w) { return w->window()->windowType() == Qt::Popup; }
 
     bool KeyPress(QObject* watched, QKeyEvent* e) {
         auto* w = qobject_cast<QWidget*>(watched);
